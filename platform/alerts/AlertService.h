@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+// Every confirmation and message the program shows: a message text, a default
+// (affirmative) button, an alternate button, an optional third button (empty title
+// when unused), an informative text, and optionally a "do not show again" box.
+struct Alert {
+    QString messageText;
+    QString defaultButton = QStringLiteral("OK");
+    QString alternateButton;
+    QString otherButton;
+    QString informativeText;
+    QString suppressionText; // non-empty: show the box with this title
+};
+
+enum class AlertResponse { Default, Alternate, Other };
+
+struct AlertAnswer {
+    AlertResponse response = AlertResponse::Default;
+    bool suppressed = false; // the "do not show again" box was checked
+};
+
+class AlertService
+{
+public:
+    virtual ~AlertService() = default;
+    virtual AlertAnswer run(const Alert& alert) = 0; // modal
+
+    static AlertService& instance(); // the dialog service unless a test installed another
+    static void setInstance(AlertService* service); // not owned; nullptr restores the default
+};
+
+// The dialog implementation lives with the widgets; the core only sees this interface.
+void setDefaultAlertService(AlertService* service);
+
+} // namespace velmora

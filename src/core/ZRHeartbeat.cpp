@@ -1,0 +1,108 @@
+#include "ZRHeartbeat.h"
+
+#include "AdminAuthorizer.h"
+#include "ZRNotifier.h"
+#include "ZRTimeTransformer.h"
+#include "ZRVein.h"
+#include "ZRVelmoraPreferencesLoader.h"
+
+#include <QTimer>
+
+ZRHeartbeat::ZRHeartbeat() = default;
+
+ZRHeartbeat& ZRHeartbeat::sharedHeartbeat()
+{
+    static ZRHeartbeat* heartbeat = new ZRHeartbeat; // lives as long as the process
+    return *heartbeat;
+}
+
+std::uint64_t ZRHeartbeat::currentTime()
+{
+    return sharedHeartbeat()._currentTime;
+}
+
+void ZRHeartbeat::setCurrentTime(std::uint64_t seconds)
+{
+    ZRHeartbeat& h = sharedHeartbeat();
+    h._currentTime = seconds;
+    h._notifyVeins();
+}
+
+bool ZRHeartbeat::isBeating()
+{
+    return sharedHeartbeat()._timer != nullptr;
+}
+
+static bool administratorAllows()
+{
+    return !ZRVelmoraPreferencesLoader::requiresAdminPassword() ||
+           velmora::AdminAuthorizer::instance().authorizeAdministrator();
+}
+
+bool ZRHeartbeat::start()
+{
+    ZRHeartbeat& h = sharedHeartbeat();
+    if (h._timer)
+        return true;
+    if (!administratorAllows())
+        return false;
+    // Qt timers also fire while a modal dialog runs or a menu is open.
+    h._timer = std::make_unique<QTimer>();
+    h._timer->setInterval(1000);
+    QObject::connect(h._timer.get(), &QTimer::timeout, &h, &ZRHeartbeat::_updateTime);
+    h._timer->start();
+    h._notifyVeins();
+    velmora::ZRNotifier::post(QLatin1String(velmora::ZRHeartbeatChangedNotification));
+    return true;
+}
+
+bool ZRHeartbeat::stop()
+{
+    ZRHeartbeat& h = sharedHeartbeat();
+    if (!administratorAllows())
+        return false;
+    h._timer.reset();
+    velmora::ZRNotifier::post(QLatin1String(velmora::ZRHeartbeatChangedNotification));
+    h._notifyVeins();
+    return true;
+}
+
+void ZRHeartbeat::reset()
+{
+    ZRHeartbeat& h = sharedHeartbeat();
+    for (qsizetype i = 0; i < h._veins.size(); ++i) {
+        if (auto* vein = dynamic_cast<ZRVein*>(h._veins.at(i).data()))
+            vein->heartbeat(std::nullopt);
+    }
+}
+
+void ZRHeartbeat::addVein(QObject* observer)
+{
+    auto* vein = dynamic_cast<ZRVein*>(observer);
+    if (!vein)
+        return;
+    _veins.append(observer);
+    vein->heartbeat(_previousTimeString);
+}
+
+void ZRHeartbeat::removeVein(QObject* observer)
+{
+    _veins.removeAll(observer);
+}
+
+void ZRHeartbeat::_updateTime()
+{
+    ++_currentTime;
+    _notifyVeins();
+}
+
+void ZRHeartbeat::_notifyVeins()
+{
+    const QString text = ZRTimeTransformer::stringFromSeconds(_currentTime);
+    // The length is read again at every step: a vein may add or remove veins.
+    for (qsizetype i = 0; i < _veins.size(); ++i) {
+        if (auto* vein = dynamic_cast<ZRVein*>(_veins.at(i).data()))
+            vein->heartbeat(text);
+    }
+    _previousTimeString = text;
+}

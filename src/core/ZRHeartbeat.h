@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+// The one clock of the program: whole seconds on the current project, one added per
+// timer firing while it runs, and the time text handed to the veins on every tick.
+class ZRHeartbeat : public QObject
+{
+    Q_OBJECT
+public:
+    static ZRHeartbeat& sharedHeartbeat();
+
+    static std::uint64_t currentTime();
+    static void setCurrentTime(std::uint64_t seconds);
+    static bool isBeating();
+    // False only when administrator authentication was required and refused.
+    static bool start();
+    static bool stop();
+    static void reset();
+
+    // Ignored unless the observer is a ZRVein. Not owned: a destroyed vein drops out.
+    void addVein(QObject* observer);
+    void removeVein(QObject* observer);
+
+    std::optional<QString> previousTimeString() const { return _previousTimeString; }
+
+private:
+    ZRHeartbeat();
+    void _updateTime();
+    void _notifyVeins();
+
+    QList<QPointer<QObject>> _veins;
+    std::uint64_t _currentTime = 0;
+    std::unique_ptr<QTimer> _timer;
+    std::optional<QString> _previousTimeString;
+};
