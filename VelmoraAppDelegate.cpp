@@ -1,0 +1,401 @@
+#include "VelmoraAppDelegate.h"
+
+#include "AlertService.h"
+#include "QVTaskLibrary.h"
+#include "QVTaskMenu.h"
+#include "QVTaskNodeData.h"
+#include "QVVelmoraApplication.h"
+#include "SettingsStore.h"
+#include "StatusItem.h"
+#include "SystemLog.h"
+#include "ZRDefaultsKeys.h"
+#include "ZRHeartbeat.h"
+#include "ZRNotifier.h"
+#include "ZRRecoveryKeeper.h"
+#include "ZRRecoveryRecord.h"
+#include "ZRTimeTransformer.h"
+#include "ZRTimerWindow.h"
+#include "ZRVelmoraPreferencesLoader.h"
+#include "ZRVelmoraStatusView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+VelmoraAppDelegate* _appDel = nullptr;
+
+void postTaskListUpdated()
+{
+    velmora::ZRNotifier::post(QLatin1String(velmora::ZRTaskListUpdated));
+}
+
+void showAlert(const QString& message, const QString& informative)
+{
+    velmora::Alert alert;
+    alert.messageText = message;
+    alert.informativeText = informative;
+    velmora::AlertService::instance().run(alert);
+}
+} // namespace
+
+VelmoraAppDelegate::VelmoraAppDelegate(QObject* parent) : QObject(parent)
+{
+    // The taskbar presence stands in for the dock icon: with it the timer window is an
+    // ordinary window, without it a tool window that no taskbar lists.
+    _showsDockIcon =
+        !velmora::SettingsStore::defaults().value(QVDontShowIconInDockDefaultsKey).toBool();
+    _window = new ZRTimerWindow(_showsDockIcon);
+}
+
+VelmoraAppDelegate::~VelmoraAppDelegate()
+{
+    if (_appDel == this)
+        _appDel = nullptr;
+    delete _window;
+}
+
+VelmoraAppDelegate* VelmoraAppDelegate::sharedController()
+{
+    return _appDel;
+}
+
+velmora::StatusItem* VelmoraAppDelegate::statusItem()
+{
+    return _appDel ? _appDel->_statusItem.get() : nullptr;
+}
+
+QVTaskNodeData* VelmoraAppDelegate::currentTask()
+{
+    if (!_appDel || _appDel->_currentTaskName.isNull())
+        return nullptr;
+    return QVTaskLibrary::sharedLibrary().nodeDataForTaskName(_appDel->_currentTaskName);
+}
+
+QString VelmoraAppDelegate::nameOfCurrentTask()
+{
+    if (!_appDel)
+        return {};
+    if (_appDel->_currentTaskName.isNull()) {
+        const QList<QVTaskNodeData*> tasks = ZRVelmoraPreferencesLoader::tasks();
+        if (!tasks.isEmpty())
+            _appDel->_currentTaskName = tasks.first()->name();
+    }
+    return _appDel->_currentTaskName;
+}
+
+void VelmoraAppDelegate::setNameOfCurrentTask(const QString& name)
+{
+    if (_appDel)
+        _appDel->_currentTaskName = name;
+}
+
+void VelmoraAppDelegate::addHousekeepingTask(std::function<void()> task)
+{
+    _housekeepingTasks.push_back(std::move(task));
+}
+
+void VelmoraAppDelegate::awakeFromNib()
+{
+    // The exception hook is installed here once the reporter is linked in.
+}
+
+void VelmoraAppDelegate::applicationDidFinishLaunching()
+{
+    _appDel = this;
+
+    _stateTimer = new QTimer(this);
+    _stateTimer->setInterval(1000);
+    connect(_stateTimer, &QTimer::timeout, this, &VelmoraAppDelegate::_distibuteUpdate);
+    _stateTimer->start();
+
+    _restoreCurrentTask();
+    _recoveryKeeper = new ZRRecoveryKeeper([] { return nameOfCurrentTask(); }, this);
+    _recoverFromUncleanEnd();
+
+    _createStatusItem();
+    postTaskListUpdated();
+
+    if (auto* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &VelmoraAppDelegate::removeStatusItem);
+        connect(app, &QCoreApplication::aboutToQuit, this,
+                &VelmoraAppDelegate::applicationWillTerminate);
+    }
+}
+
+void VelmoraAppDelegate::_restoreCurrentTask()
+{
+    QSettings& defaults = velmora::SettingsStore::defaults();
+    const QList<QVTaskNodeData*> tasks = ZRVelmoraPreferencesLoader::tasks();
+    if (defaults.value(QVUsesTreeModelDefaultsKey).toBool()) {
+        const QVariant stored = defaults.value(QVLastTaskNameDefaultsKey);
+        if (stored.isValid())
+            _currentTaskName = stored.toString();
+        else if (!tasks.isEmpty())
+            _currentTaskName = tasks.first()->name();
+    } else {
+        const qint32 index = qint32(defaults.value(QVLastTaskIndexDefaultsKey, 0).toLongLong());
+        if (index >= 0 && index < tasks.size())
+            _currentTaskName = tasks.at(index)->name();
+    }
+    if (QVTaskNodeData* record = currentTask())
+        ZRHeartbeat::setCurrentTime(record->seconds());
+}
+
+void VelmoraAppDelegate::_recoverFromUncleanEnd()
+{
+    const std::optional<ZRRecoveryRecord::Contents> recovered = ZRRecoveryRecord::read();
+    if (!recovered)
+        return;
+    QVTaskNodeData* record =
+        QVTaskLibrary::sharedLibrary().nodeDataForTaskName(recovered->projectName);
+    if (!record) {
+        velmora::systemLog(QStringLiteral("A recovery record names the project \"%1\", which no "
+                                          "longer exists; it is ignored.")
+                               .arg(recovered->projectName));
+        ZRRecoveryRecord::remove();
+        return;
+    }
+    _currentTaskName = recovered->projectName;
+    record->setSeconds(recovered->seconds);
+    ZRHeartbeat::setCurrentTime(recovered->seconds);
+    velmora::systemLog(
+        QStringLiteral("Recovered %1 on \"%2\" after an unclean end.")
+            .arg(ZRTimeTransformer::stringFromSeconds(recovered->seconds), recovered->projectName));
+    const QString message = QStringLiteral("Velmora did not quit properly last time.");
+    const QString informative =
+        QStringLiteral("The time of \"%1\" was restored to %2 from the last record kept "
+                       "while it ran. The timer is stopped.")
+            .arg(recovered->projectName, ZRTimeTransformer::stringFromSeconds(recovered->seconds));
+    // Said once the status item is up, outside the launch sequence.
+    QTimer::singleShot(0, this, [message, informative] { showAlert(message, informative); });
+}
+
+void VelmoraAppDelegate::_createStatusItem()
+{
+    const bool dontDrawSeconds =
+        velmora::SettingsStore::defaults().value(QVDontDrawSecondsDefaultsKey).toBool();
+    const QSize size(dontDrawSeconds ? 48 : 60, 22);
+    _statusItem = velmora::StatusItem::create(size);
+    if (!_statusItem) {
+        velmora::systemLog(QStringLiteral("No status area was found; showing the timer window."));
+        _window->setNotice(QStringLiteral("No status area was found on this desktop, so the timer "
+                                          "is shown in this window."));
+        showTimer();
+        return;
+    }
+    _statusView = new ZRVelmoraStatusView(_statusItem.get(), this);
+    connect(_statusView, &ZRVelmoraStatusView::menuRequested, this,
+            &VelmoraAppDelegate::_showStatusMenu);
+}
+
+void VelmoraAppDelegate::_showStatusMenu(const QPoint& globalPos)
+{
+    QMenu* menu = statusItemMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (_statusView)
+        _statusView->setHighlighted(true);
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        if (_statusView)
+            _statusView->setHighlighted(false);
+    });
+    menu->popup(globalPos);
+}
+
+void VelmoraAppDelegate::removeStatusItem()
+{
+    delete _statusView;
+    _statusView = nullptr;
+    _statusItem.reset();
+}
+
+void VelmoraAppDelegate::applicationWillTerminate()
+{
+    _saveCurrentTime();
+    QString why;
+    if (ZRVelmoraPreferencesLoader::sharedPreferences().savePreferences(&why)) {
+        if (_recoveryKeeper)
+            _recoveryKeeper->finish();
+        return;
+    }
+    // The recovery record stays, so the next start still has the time.
+    showAlert(QStringLiteral("Velmora could not save your settings."),
+              QStringLiteral("The settings file was left as it was; your current time is kept "
+                             "and will be restored at the next start. (%1)")
+                  .arg(why));
+}
+
+void VelmoraAppDelegate::toggleBeat()
+{
+    QVTaskNodeData* record = currentTask();
+    if (!record) {
+        if (QApplication::activeWindow() == nullptr && _window)
+            _window->activateWindow();
+        showAlert(QStringLiteral("No project is selected."),
+                  QStringLiteral("You need to select a project before starting the timer. To add "
+                                 "projects, go to the preferences."));
+        return;
+    }
+    if (ZRHeartbeat::isBeating()) {
+        if (!ZRHeartbeat::stop())
+            return;
+        record->setSeconds(ZRHeartbeat::currentTime());
+        QVTaskLibrary::sharedLibrary().reloadOutlineViewData();
+    } else {
+        ZRHeartbeat::start();
+    }
+}
+
+void VelmoraAppDelegate::switchToTask(QAction* sender)
+{
+    switchToTaskNamed(QVTaskMenu::projectName(sender));
+}
+
+void VelmoraAppDelegate::switchToTaskNamed(const QString& name)
+{
+    if (name != nameOfCurrentTask() && ZRHeartbeat::stop()) {
+        _saveCurrentTime();
+        _currentTaskName = name;
+        if (QVTaskNodeData* record = currentTask())
+            ZRHeartbeat::setCurrentTime(record->seconds());
+        if (_recoveryKeeper)
+            _recoveryKeeper->writeNow();
+    }
+    postTaskListUpdated();
+}
+
+void VelmoraAppDelegate::_saveCurrentTime()
+{
+    QVTaskNodeData* record = currentTask();
+    if (!record)
+        return;
+    record->setSeconds(ZRHeartbeat::currentTime());
+    velmora::SettingsStore::defaults().setValue(QVLastTaskNameDefaultsKey, _currentTaskName);
+    QString why;
+    if (!velmora::SettingsStore::synchronize(&why))
+        velmora::systemLog(QStringLiteral("The settings could not be written: ") + why);
+    QVTaskLibrary::sharedLibrary().reloadOutlineViewData();
+}
+
+void VelmoraAppDelegate::_distibuteUpdate()
+{
+    auto* app = QVVelmoraApplication::sharedApplication();
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+        (app && app->isRunningInModalMode()))
+        return;
+    for (const auto& task : _housekeepingTasks)
+        task();
+}
+
+void VelmoraAppDelegate::showTimer()
+{
+    if (!_window)
+        return;
+    _window->show();
+    _window->raise();
+    _window->activateWindow();
+}
+
+QMenu* VelmoraAppDelegate::taskMenu()
+{
+    VelmoraAppDelegate* controller = _appDel;
+    return QVTaskMenu::menuFromNode(
+        QVTaskLibrary::sharedLibrary().rootNode(),
+        [controller](QAction* item) {
+            if (controller)
+                controller->switchToTask(item);
+        },
+        nameOfCurrentTask());
+}
+
+QMenu* VelmoraAppDelegate::statusItemMenu()
+{
+    return _buildMenu(true);
+}
+
+QMenu* VelmoraAppDelegate::dockMenu()
+{
+    return _buildMenu(false);
+}
+
+namespace {
+// An item acting on the clock or the current project reaches the controller only while
+// no project is being edited in the preferences; otherwise it is inert.
+QAction* addItem(QMenu* menu, const QString& title, std::function<void()> handler,
+                 bool editingRule = false)
+{
+    QAction* item = menu->addAction(title);
+    const bool connected =
+        handler && !(editingRule && ZRVelmoraPreferencesLoader::editingProject());
+    item->setEnabled(connected);
+    if (connected)
+        QObject::connect(item, &QAction::triggered, item, std::move(handler));
+    return item;
+}
+} // namespace
+
+QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
+{
+    VelmoraAppDelegate* c = _appDel;
+    auto call = [c](void (VelmoraAppDelegate::*action)()) -> std::function<void()> {
+        if (!c)
+            return nullptr;
+        return [c, action] { (c->*action)(); };
+    };
+
+    auto* menu = new QMenu;
+    addItem(menu, ZRHeartbeat::isBeating() ? QStringLiteral("Stop") : QStringLiteral("Start"),
+            call(&VelmoraAppDelegate::toggleBeat), true);
+    addItem(menu, QStringLiteral("Reset Timer..."),
+            c ? c->_actionFor(QStringLiteral("resetTimer")) : nullptr, true);
+    menu->addSeparator();
+
+    QMenu* projects = taskMenu();
+    projects->setTitle(QStringLiteral("Projects"));
+    projects->setParent(menu, projects->windowFlags());
+    menu->addMenu(projects);
+
+    QVTaskNodeData* record = currentTask();
+    if (record && record->hasPostSetup()) {
+        const QString type = record->postSetup().value(QStringLiteral("type")).toString();
+        addItem(menu, QStringLiteral("Post Time To %1").arg(type),
+                c ? c->_actionFor(QStringLiteral("post")) : nullptr, true);
+    } else {
+        addItem(menu, QStringLiteral("No Integration Set Up"), nullptr);
+    }
+    menu->addSeparator();
+
+    const bool hasName = !nameOfCurrentTask().isNull();
+    addItem(menu, QStringLiteral("Round Time..."),
+            hasName && c ? c->_actionFor(QStringLiteral("roundTime")) : nullptr, true);
+    addItem(menu, QStringLiteral("Edit Time..."),
+            hasName && c ? c->_actionFor(QStringLiteral("editTime")) : nullptr, true);
+    menu->addSeparator();
+    addItem(menu, QStringLiteral("Show Timer"), call(&VelmoraAppDelegate::showTimer));
+    if (!statusMenu)
+        return menu;
+
+    menu->addSeparator();
+    QAction* updates = addItem(menu, QStringLiteral("Check For Updates"),
+                               c ? c->_actionFor(QStringLiteral("checkForUpdates")) : nullptr);
+    updates->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    QAction* preferences = addItem(menu, QStringLiteral("Preferences..."),
+                                   c ? c->_actionFor(QStringLiteral("showPreferences")) : nullptr);
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    menu->addSeparator();
+    QAction* quit = addItem(menu, QStringLiteral("Quit"), [] { QCoreApplication::quit(); });
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    return menu;
+}
+
+void VelmoraAppDelegate::setAction(const QString& name, std::function<void()> action)
+{
+    _actions[name] = std::move(action);
+}
+
+std::function<void()> VelmoraAppDelegate::_actionFor(const QString& name) const
+{
+    const auto it = _actions.find(name);
+    return it == _actions.end() ? nullptr : it->second;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QVTreeNode;
+
+// The library archive: the project tree as a keyed archive whose root object is the
+// root tree node ("NSTreeNode" objects holding "QVTaskNodeData" records).
+class QVTaskArchive
+{
+public:
+    static QByteArray dataFromRootNode(const QVTreeNode& root);
+    // nullptr (and why) when the data is not a keyed archive of a project tree.
+    static std::unique_ptr<QVTreeNode> rootNodeFromData(const QByteArray& data, QString* error);
+};
