@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -21,6 +22,9 @@ public:
 
     virtual QString kind() const = 0; // "StatusNotifierItem", "XEmbed"
     virtual void setImage(const QImage& image) = 0;
+    // The same picture at several device pixel ratios (1x, 2x, ...): hosts that take
+    // more than one image get them all, the others the one that suits their screen.
+    virtual void setImages(const QList<QImage>& images);
     virtual void setLabel(const QString& text) = 0; // shown by hosts that show a label
     virtual void setToolTip(const QString& text) = 0;
     virtual bool isEmbedded() const = 0; // a host shows the item right now

@@ -1,0 +1,150 @@
+#include "XEmbedTray.h"
+
+#include "X11SystemTray.h"
+#include "XEmbedTrayWindow.h"
+
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+namespace velmora {
+
+namespace {
+
+constexpr std::uint32_t xembedVersion = 0;
+constexpr std::uint32_t xembedMapped = 1; // XEMBED_MAPPED: the embedder maps us
+
+} // namespace
+
+XEmbedTray::XEmbedTray(const QSize& logicalSize, QObject* parent)
+    : StatusItem(parent), _window(std::make_unique<XEmbedTrayWindow>(logicalSize))
+{
+    connect(_window.get(), &XEmbedTrayWindow::primaryClicked, this, &StatusItem::activated);
+    connect(_window.get(), &XEmbedTrayWindow::secondaryClicked, this,
+            &StatusItem::contextRequested);
+    xcb_connection_t* c = X11SystemTray::connection();
+    if (!c)
+        return;
+
+    _window->create();
+    const std::uint32_t info[2] = {xembedVersion, xembedMapped};
+    const std::uint32_t infoAtom = X11SystemTray::atom("_XEMBED_INFO");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, windowId(), infoAtom, infoAtom, 32, 2, info);
+    // The MANAGER message of a new tray comes to the root window as StructureNotify.
+    X11SystemTray::addEventMask(X11SystemTray::rootWindow(), XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    _dock();
+}
+
+XEmbedTray::~XEmbedTray()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool XEmbedTray::trayManagerPresent()
+{
+    return X11SystemTray::managerWindow() != 0;
+}
+
+std::uint32_t XEmbedTray::windowId() const
+{
+    return std::uint32_t(_window->winId());
+}
+
+void XEmbedTray::setImage(const QImage& image)
+{
+    setImages({image});
+}
+
+void XEmbedTray::setImages(const QList<QImage>& images)
+{
+    _window->setImages(images);
+}
+
+void XEmbedTray::setLabel(const QString&)
+{
+    // An XEmbed tray shows only our window, and the pill in it carries the time already.
+}
+
+void XEmbedTray::setToolTip(const QString& text)
+{
+    _toolTip = text;
+}
+
+bool XEmbedTray::_dock()
+{
+    xcb_connection_t* c = X11SystemTray::connection();
+    _manager = X11SystemTray::managerWindow();
+    if (!c || !_manager)
+        return false;
+    // To hear of the manager's end, which takes our window out of the tray.
+    X11SystemTray::addEventMask(_manager, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = _manager;
+    request.type = X11SystemTray::atom("_NET_SYSTEM_TRAY_OPCODE");
+    request.data.data32[0] = XCB_CURRENT_TIME;
+    request.data.data32[1] = X11SystemTray::requestDockOpcode;
+    request.data.data32[2] = windowId();
+    xcb_send_event(c, false, _manager, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+    _window->show();
+    return true;
+}
+
+void XEmbedTray::_lostManager()
+{
+    _manager = 0;
+    _window->hide();
+    _setEmbedded(false);
+}
+
+void XEmbedTray::_setEmbedded(bool embedded)
+{
+    if (embedded == _embedded)
+        return;
+    _embedded = embedded;
+    emit embeddedChanged(embedded);
+}
+
+bool XEmbedTray::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+    case XCB_CLIENT_MESSAGE:
+        if (X11SystemTray::isManagerAnnouncement(message)) {
+            _setEmbedded(false);
+            _dock();
+        }
+        break;
+    case XCB_DESTROY_NOTIFY: {
+        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        if (_manager && destroyed->window == _manager)
+            _lostManager();
+        break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);
+        if (reparent->window != windowId())
+            break;
+        const bool intoTray = reparent->parent != X11SystemTray::rootWindow();
+        // A tray that quits hands its icons back to the root window, where the pill
+        // would float on the desktop: keep it hidden until a tray takes it again.
+        if (!intoTray && _window->isVisible())
+            _window->hide();
+        _setEmbedded(intoTray);
+        break;
+    }
+    default:
+        break;
+    }
+    return false; // Qt handles every event as usual
+}
+
+} // namespace velmora

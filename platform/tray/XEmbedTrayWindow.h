@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRasterWindow>
+
+namespace velmora {
+
+// The little window that an XEmbed tray swallows: it shows the pill image centred in
+// whatever room the tray gives it, and is shaped to the pill so the tray's own
+// background shows around the rounded corners.
+class XEmbedTrayWindow : public QRasterWindow
+{
+    Q_OBJECT
+public:
+    explicit XEmbedTrayWindow(const QSize& logicalSize);
+
+    // Picks the image whose device pixel ratio suits this window. False when nothing
+    // changed.
+    bool setImages(const QList<QImage>& images);
+    QImage image() const { return _image; }
+
+signals:
+    void primaryClicked(const QPoint& globalPos);
+    void secondaryClicked(const QPoint& globalPos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QPoint _imageOrigin() const;
+    void _updateMask();
+
+    QImage _image;
+};
+
+} // namespace velmora
