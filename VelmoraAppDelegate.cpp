@@ -135,8 +135,9 @@ void VelmoraAppDelegate::_restoreCurrentTask()
         else if (!tasks.isEmpty())
             _currentTaskName = tasks.first()->name();
     } else {
-        const qint32 index = qint32(defaults.value(QVLastTaskIndexDefaultsKey, 0).toLongLong());
-        if (index >= 0 && index < tasks.size())
+        // A stored index outside the signed 32-bit range is as invalid as a negative one.
+        const qlonglong index = defaults.value(QVLastTaskIndexDefaultsKey, 0).toLongLong();
+        if (index >= 0 && index <= INT32_MAX && index < tasks.size())
             _currentTaskName = tasks.at(index)->name();
     }
     if (QVTaskNodeData* record = currentTask())

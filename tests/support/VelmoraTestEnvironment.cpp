@@ -1,0 +1,62 @@
+#include "VelmoraTestEnvironment.h"
+
+#include "SettingsStore.h"
+#include "ZRHeartbeat.h"
+#include "ZRVelmoraPreferencesLoader.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+void VelmoraTestEnvironment::SetUp()
+{
+    ASSERT_TRUE(home.isValid());
+    QDir(home.path()).removeRecursively(); // a case may run SetUp again on the same folder
+    QDir().mkpath(home.path());
+    const QByteArray root = home.path().toUtf8();
+    qputenv("HOME", root);
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_DATA_HOME", root + "/data");
+    qputenv("XDG_CACHE_HOME", root + "/cache");
+    velmora::SettingsStore::reopen();
+    velmora::Keychain::setInstance(&keychain);
+    velmora::AdminAuthorizer::setInstance(&authorizer);
+    velmora::AlertService::setInstance(&alerts);
+    ZRVelmoraPreferencesLoader::resetForTesting();
+    if (ZRHeartbeat::isBeating())
+        ZRHeartbeat::stop();
+    ZRHeartbeat::setCurrentTime(0);
+}
+
+void VelmoraTestEnvironment::TearDown()
+{
+    if (ZRHeartbeat::isBeating())
+        ZRHeartbeat::stop();
+    ZRVelmoraPreferencesLoader::resetForTesting();
+    velmora::SettingsStore::reopen();
+    velmora::Keychain::setInstance(nullptr);
+    velmora::AdminAuthorizer::setInstance(nullptr);
+    velmora::AlertService::setInstance(nullptr);
+}
+
+void VelmoraTestEnvironment::writeSettings(const QVariantMap& values)
+{
+    QSettings& store = velmora::SettingsStore::defaults();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        store.setValue(it.key(), it.value());
+    ASSERT_TRUE(velmora::SettingsStore::synchronize());
+    velmora::SettingsStore::reopen();
+}
+
+QVariant VelmoraTestEnvironment::storedValue(const QString& key)
+{
+    // A fresh reader sees what is on disk, not what this process holds in memory.
+    QSettings onDisk(velmora::SettingsStore::filePath(), velmora::SettingsStore::plistFormat());
+    return onDisk.value(key);
+}
+
+void VelmoraTestEnvironment::requireAdministrator(bool required)
+{
+    ZRVelmoraPreferencesLoader::resetForTesting();
+    const QString item = QString::fromLatin1(QVAdminRequirementKeychainItem);
+    keychain.store(item, item, required ? QStringLiteral("1") : QStringLiteral("0"));
+}

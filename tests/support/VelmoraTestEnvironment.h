@@ -1,0 +1,30 @@
+#pragma once
+
+#include "FixedAnswerAuthorizer.h"
+#include "InMemoryKeychain.h"
+#include "RecordingAlertService.h"
+
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+// A fresh world for each test: HOME and the XDG folders in a temporary folder, an
+// empty settings store, a stopped clock at 0, and doubles for the keychain, the
+// administrator check and the alerts.
+class VelmoraTestEnvironment : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a settings file with these keys before anything reads it.
+    void writeSettings(const QVariantMap& values);
+    QVariant storedValue(const QString& key);
+    void requireAdministrator(bool required);
+
+    QTemporaryDir home;
+    velmora::InMemoryKeychain keychain;
+    velmora::FixedAnswerAuthorizer authorizer{true};
+    RecordingAlertService alerts;
+};
