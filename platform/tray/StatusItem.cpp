@@ -3,9 +3,56 @@
 #include "StatusNotifierItemTray.h"
 #include "XEmbedTray.h"
 
+#include <QDBusConnectionInterface>
+#include <QFile>
+
 #include <cmath>
 
 namespace velmora {
+
+namespace {
+
+enum class TrayPreference { Automatic, StatusNotifier, XEmbed };
+
+// VELMORA_STATUS_ITEM=sni or =xembed overrides the choice, for desktops that offer both
+// and show one of them badly.
+TrayPreference preferenceFromEnvironment()
+{
+    const QByteArray wanted = qgetenv("VELMORA_STATUS_ITEM").trimmed().toLower();
+    if (wanted == "sni" || wanted == "statusnotifieritem")
+        return TrayPreference::StatusNotifier;
+    if (wanted == "xembed")
+        return TrayPreference::XEmbed;
+    return TrayPreference::Automatic;
+}
+
+// xfce4-panel draws every StatusNotifierItem icon into a square slot, so the wide pill
+// comes out a few pixels high; the same panel gives an XEmbed icon its full width. Its
+// watcher runs in the panel or in the panel's plug-in wrapper.
+bool hostSqueezesWideIcons()
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus)
+        return false;
+    const uint pid = bus->servicePid(QLatin1String(StatusNotifierItemTray::watcherService)).value();
+    if (pid == 0)
+        return false;
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!commandLine.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray command = commandLine.read(4096);
+    return command.contains("xfce4-panel") || command.contains("/xfce4/panel/");
+}
+
+std::unique_ptr<StatusItem> createStatusNotifierItem(QObject* parent)
+{
+    auto item = std::make_unique<StatusNotifierItemTray>(QDBusConnection::sessionBus(), parent);
+    if (!item->isExported())
+        return nullptr;
+    return item;
+}
+
+} // namespace
 
 void StatusItem::setImages(const QList<QImage>& images)
 {
@@ -21,12 +68,19 @@ void StatusItem::setImages(const QList<QImage>& images)
 
 std::unique_ptr<StatusItem> StatusItem::create(const QSize& logicalSize, QObject* parent)
 {
+    const TrayPreference preference = preferenceFromEnvironment();
+    const bool xembed = XEmbedTray::trayManagerPresent();
+    if (xembed && preference == TrayPreference::XEmbed)
+        return std::make_unique<XEmbedTray>(logicalSize, parent);
+
     if (StatusNotifierItemTray::hostAvailable()) {
-        auto item = std::make_unique<StatusNotifierItemTray>(QDBusConnection::sessionBus(), parent);
-        if (item->isExported())
-            return item;
+        const bool squeezed = preference == TrayPreference::Automatic && hostSqueezesWideIcons();
+        if (!(xembed && squeezed)) {
+            if (auto item = createStatusNotifierItem(parent))
+                return item;
+        }
     }
-    if (XEmbedTray::trayManagerPresent())
+    if (xembed)
         return std::make_unique<XEmbedTray>(logicalSize, parent);
     return nullptr;
 }

@@ -91,16 +91,25 @@ bool XEmbedTray::_dock()
     request.data.data32[2] = windowId();
     xcb_send_event(c, false, _manager, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&request));
+    // Not shown through Qt: mapped at the root it would flash up as a window of its own,
+    // and some trays (xfce4-panel) then keep it hidden. XEMBED_MAPPED has the tray map it.
     xcb_flush(c);
-    _window->show();
     return true;
 }
 
 void XEmbedTray::_lostManager()
 {
     _manager = 0;
-    _window->hide();
+    _unmap();
     _setEmbedded(false);
+}
+
+void XEmbedTray::_unmap()
+{
+    if (xcb_connection_t* c = X11SystemTray::connection()) {
+        xcb_unmap_window(c, windowId());
+        xcb_flush(c);
+    }
 }
 
 void XEmbedTray::_setEmbedded(bool embedded)
@@ -136,8 +145,8 @@ bool XEmbedTray::nativeEventFilter(const QByteArray& eventType, void* message, q
         const bool intoTray = reparent->parent != X11SystemTray::rootWindow();
         // A tray that quits hands its icons back to the root window, where the pill
         // would float on the desktop: keep it hidden until a tray takes it again.
-        if (!intoTray && _window->isVisible())
-            _window->hide();
+        if (!intoTray)
+            _unmap();
         _setEmbedded(intoTray);
         break;
     }

@@ -39,6 +39,7 @@ public:
 private:
     bool _dock();
     void _lostManager();
+    void _unmap();
     void _setEmbedded(bool embedded);
 
     std::unique_ptr<XEmbedTrayWindow> _window;

@@ -11,8 +11,7 @@ namespace velmora {
 
 XEmbedTrayWindow::XEmbedTrayWindow(const QSize& logicalSize)
 {
-    // Never managed by a window manager: the tray reparents it into its own socket.
-    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    setFlags(Qt::Window | Qt::FramelessWindowHint);
     setTitle(QStringLiteral("Velmora"));
     setMinimumSize(logicalSize); // goes out as WM_NORMAL_HINTS: trays size icons from it
     resize(logicalSize);
@@ -39,7 +38,7 @@ bool XEmbedTrayWindow::setImages(const QList<QImage>& images)
             resize(logical.expandedTo(size()));
     }
     _updateMask();
-    requestUpdate();
+    update();
     return true;
 }
 
