@@ -15,7 +15,8 @@ public:
         Unavailable, // no Secret Service, or its collection is locked and could not be unlocked
         Failed,
     };
-    struct Lookup {
+    struct Lookup
+    {
         Status status = Status::NotFound;
         QString password; // empty unless status is Ok
         QString error;    // a message for the user or the log; never holds the secret

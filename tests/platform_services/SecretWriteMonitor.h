@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <condition_variable>
+#include <mutex>
+
+// Watches the session bus as a monitor and counts the calls that write to the Secret
+// Service (CreateItem, SetSecret, Delete), from any client. writesSoFar() first makes
+// sure that every call this process sent before has reached the monitor.
+class SecretWriteMonitor
+{
+public:
+    SecretWriteMonitor();
+    ~SecretWriteMonitor();
+    SecretWriteMonitor(const SecretWriteMonitor&) = delete;
+    SecretWriteMonitor& operator=(const SecretWriteMonitor&) = delete;
+
+    int writesSoFar();
+
+private:
+    static GDBusMessage* filter(GDBusConnection*, GDBusMessage* message, gboolean incoming,
+                                gpointer self);
+
+    GDBusConnection* m_monitor = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_writes = 0;
+    int m_markersSent = 0;
+    int m_markersSeen = 0;
+};
