@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ZRPostingHost.h"
+
+// The host services as the application provides them: the clock (ZRHeartbeat), the
+// debug log (QVLog), the keychain, the libcurl transport, the alert service and the
+// user-defaults store. Every secret that passes through here (keychain reads and
+// writes, credentials of a request) is concealed from the log.
+class ZRApplicationPostingHost : public ZRPostingHost
+{
+public:
+    static ZRApplicationPostingHost& shared();
+
+    std::uint64_t currentTime() override;
+    QString currentTimeString() override;
+    bool shouldLog() override;
+    void logv(const char* format, const QVariantList& arguments) override;
+    velmora::Keychain::Lookup findKeychainItem(const QString& itemName,
+                                               const QString& account) override;
+    velmora::Keychain::Status storeKeychainItem(const QString& itemName, const QString& account,
+                                                const QString& password, QString* error) override;
+    ZRHTTPReply sendSynchronousRequest(const ZRHTTPRequest& request) override;
+    velmora::AlertAnswer runAlert(const velmora::Alert& alert) override;
+    QVariant setting(const QString& key) override;
+};

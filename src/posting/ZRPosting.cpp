@@ -1,0 +1,83 @@
+#include "ZRPosting.h"
+
+#include "QVLog.h"
+#include "SettingsStore.h"
+#include "ZRApplicationPostingHost.h"
+#include "ZRPostingPlugin.h"
+#include "ZRPostingRegistry.h"
+
+namespace {
+class ZRMissingPostingPlugin : public ZRPostingPlugin
+{
+public:
+    void setHost(ZRPostingHost*) override {}
+};
+} // namespace
+
+ZRPostingHost& ZRPosting::host()
+{
+    return ZRApplicationPostingHost::shared();
+}
+
+ZRPostingRegistry& ZRPosting::registry()
+{
+    // Lives as long as the process: plug-in views must not be destroyed after the
+    // application object.
+    static auto* registry = new ZRPostingRegistry(host());
+    return *registry;
+}
+
+void ZRPosting::_reloadBundles(const QStringList& folders)
+{
+    registry().reloadBundles(folders);
+}
+
+QStringList ZRPosting::standardPluginFolders(const QString& installedPluginFolder)
+{
+    return ZRPostingRegistry::standardPluginFolders(installedPluginFolder);
+}
+
+QStringList ZRPosting::availablePostingMethods()
+{
+    return registry().availablePostingMethods();
+}
+
+QStringList ZRPosting::enabledPostingMethods()
+{
+    const QStringList stored =
+        velmora::SettingsStore::defaults().value(QStringLiteral("PostMethods")).toStringList();
+    return registry().enabledPostingMethods(stored);
+}
+
+QStringList ZRPosting::builtInPostingMethods()
+{
+    return ZRPostingRegistry::builtInPostingMethods();
+}
+
+ZRPostingPlugin* ZRPosting::classForPostingMethodName(const QString& name)
+{
+    return registry().classForPostingMethodName(name);
+}
+
+QString ZRPosting::bundleForPostingMethodName(const QString& name)
+{
+    return registry().bundleForPostingMethodName(name);
+}
+
+ZRPostingPlugin& ZRPosting::pluginOrDefaults(const QString& name)
+{
+    static ZRMissingPostingPlugin missing;
+    ZRPostingPlugin* plugin = classForPostingMethodName(name);
+    return plugin ? *plugin : missing;
+}
+
+bool ZRPosting::postWithSetup(const QVariantMap& setup)
+{
+    const QString type = setup.value(QStringLiteral("type")).toString();
+    ZRPostingPlugin* plugin = classForPostingMethodName(type);
+    if (!plugin) {
+        QVLog("ZRPosting: no plug-in is loaded for the posting method %@", type);
+        return false;
+    }
+    return plugin->postWithDictionary(setup);
+}

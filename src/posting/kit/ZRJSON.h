@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QVariant>
+
+#include <optional>
+
+// JSON for the services that speak it, on Qt's reader and writer. A garbled answer is
+// none, never a partial value.
+class ZRJSON
+{
+public:
+    static std::optional<QJsonValue> valueWithData(const QByteArray& data);
+    // Compact UTF-8 text of a map, list, string, number, boolean or null.
+    static QByteArray dataWithValue(const QVariant& value);
+};

@@ -1,0 +1,77 @@
+#include "ZRServiceEndpoint.h"
+
+#include "ZRPostingHost.h"
+
+#include <QRegularExpression>
+
+QString ZRServiceEndpoint::domainSettingKey(const QString& service)
+{
+    QString key = service;
+    key.remove(u' ');
+    return key + QStringLiteral("ServiceDomain");
+}
+
+QString ZRServiceEndpoint::serviceDomain(ZRPostingHost& host, const QString& service,
+                                         const QString& defaultDomain)
+{
+    const QString stored = host.setting(domainSettingKey(service)).toString().trimmed();
+    return stored.isEmpty() ? defaultDomain : stored;
+}
+
+bool ZRServiceEndpoint::isHostLabel(const QString& text)
+{
+    static const QRegularExpression label(
+        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+    return label.match(text).hasMatch();
+}
+
+namespace {
+QString hostPart(const QString& hostAndPort)
+{
+    if (hostAndPort.startsWith(u'[')) {
+        const qsizetype end = hostAndPort.indexOf(u']');
+        return end < 0 ? QString() : hostAndPort.mid(1, end - 1);
+    }
+    const qsizetype colon = hostAndPort.indexOf(u':');
+    return colon < 0 ? hostAndPort : hostAndPort.left(colon);
+}
+} // namespace
+
+bool ZRServiceEndpoint::isHostAndPort(const QString& text)
+{
+    static const QRegularExpression host(QStringLiteral(
+        "^([A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*"
+        "|\\[[0-9A-Fa-f:.]+\\])(:[0-9]{1,5})?$"));
+    return host.match(text).hasMatch();
+}
+
+bool ZRServiceEndpoint::isLoopbackHost(const QString& hostAndPort)
+{
+    const QString host = hostPart(hostAndPort).toLower();
+    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")))
+        return true;
+    static const QRegularExpression loopbackV4(
+        QStringLiteral("^127\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}$"));
+    return loopbackV4.match(host).hasMatch() || host == QLatin1String("::1") ||
+           host == QLatin1String("0:0:0:0:0:0:0:1");
+}
+
+QString ZRServiceEndpoint::schemeForHost(const QString& hostAndPort)
+{
+    return isLoopbackHost(hostAndPort) ? QStringLiteral("http") : QStringLiteral("https");
+}
+
+QString ZRServiceEndpoint::hostURL(const QString& host, const QString& path)
+{
+    if (!isHostAndPort(host))
+        return {};
+    return schemeForHost(host) + QStringLiteral("://") + host + path;
+}
+
+QString ZRServiceEndpoint::accountURL(const QString& account, const QString& domain,
+                                      const QString& path)
+{
+    if (!isHostLabel(account))
+        return {};
+    return hostURL(account + u'.' + domain, path);
+}

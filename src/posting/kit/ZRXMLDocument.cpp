@@ -1,0 +1,113 @@
+#include "ZRXMLDocument.h"
+
+#include "ZRXMLElement.h"
+#include "ZRXMLLibrary.h"
+
+#include <libxml/parser.h>
+
+#include <climits>
+
+namespace {
+
+constexpr int LenientOptions = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR |
+                               XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+
+bool declaresEntities(const QByteArray& data)
+{
+    return data.contains("<!ENTITY");
+}
+
+bool declaresEntities(xmlDocPtr document)
+{
+    const xmlDtdPtr dtd = document->intSubset;
+    return dtd && (dtd->entities || dtd->pentities);
+}
+
+} // namespace
+
+ZRXMLDocument ZRXMLDocument::documentWithData(const QByteArray& data)
+{
+    ZRXMLDocument document;
+    if (data.isEmpty() || data.size() > INT_MAX || declaresEntities(data))
+        return document;
+    zrxml::initialize();
+    xmlDocPtr parsed =
+        xmlReadMemory(data.constData(), int(data.size()), nullptr, nullptr, LenientOptions);
+    if (!parsed)
+        return document;
+    if (declaresEntities(parsed) || !xmlDocGetRootElement(parsed)) {
+        xmlFreeDoc(parsed);
+        return document;
+    }
+    document._document = zrxml::adopt(parsed);
+    return document;
+}
+
+ZRXMLNode ZRXMLDocument::rootElement() const
+{
+    if (!_document)
+        return {};
+    return ZRXMLNode(_document, xmlDocGetRootElement(_document.get()));
+}
+
+QList<ZRXMLNode> ZRXMLDocument::nodesForXPath(const QString& path) const
+{
+    if (!_document)
+        return {};
+    return ZRXMLNode(_document, reinterpret_cast<xmlNodePtr>(_document.get())).nodesForXPath(path);
+}
+
+QStringList ZRXMLDocument::stringValuesForXPath(const QString& path) const
+{
+    QStringList values;
+    for (const ZRXMLNode& node : nodesForXPath(path))
+        values.append(node.stringValue());
+    return values;
+}
+
+namespace {
+xmlNodePtr buildNode(xmlDocPtr document, const ZRXMLElement& element)
+{
+    const QByteArray name = zrxml::toXMLText(element.name());
+    xmlNodePtr node = xmlNewDocNode(document, nullptr,
+                                    reinterpret_cast<const xmlChar*>(name.constData()), nullptr);
+    for (const auto& [key, value] : element.attributes()) {
+        const QByteArray k = zrxml::toXMLText(key);
+        const QByteArray v = zrxml::toXMLText(value);
+        // xmlNewProp keeps the value as text, so it is escaped on output.
+        xmlNewProp(node, reinterpret_cast<const xmlChar*>(k.constData()),
+                   reinterpret_cast<const xmlChar*>(v.constData()));
+    }
+    if (!element.stringValue().isEmpty()) {
+        const QByteArray text = zrxml::toXMLText(element.stringValue());
+        xmlAddChild(node,
+                    xmlNewDocTextLen(document, reinterpret_cast<const xmlChar*>(text.constData()),
+                                     int(text.size())));
+    }
+    for (const ZRXMLElement& child : element.children())
+        xmlAddChild(node, buildNode(document, child));
+    return node;
+}
+} // namespace
+
+ZRXMLDocument ZRXMLDocument::documentWithRootElement(const ZRXMLElement& root)
+{
+    zrxml::initialize();
+    xmlDocPtr document = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    xmlDocSetRootElement(document, buildNode(document, root));
+    ZRXMLDocument result;
+    result._document = zrxml::adopt(document);
+    return result;
+}
+
+QByteArray ZRXMLDocument::XMLData() const
+{
+    if (!_document)
+        return {};
+    xmlChar* memory = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(_document.get(), &memory, &size, "UTF-8");
+    const QByteArray text(reinterpret_cast<const char*>(memory), size);
+    xmlFree(memory);
+    return text;
+}
