@@ -9,6 +9,7 @@
 #include <QTimer>
 
 ZRHeartbeat::ZRHeartbeat() = default;
+ZRHeartbeat::~ZRHeartbeat() = default;
 
 ZRHeartbeat& ZRHeartbeat::sharedHeartbeat()
 {

@@ -33,6 +33,8 @@ public:
 
     std::optional<QString> previousTimeString() const { return _previousTimeString; }
 
+    ~ZRHeartbeat() override;
+
 private:
     ZRHeartbeat();
     void _updateTime();
