@@ -11,7 +11,7 @@ public:
     // Interactive; any error, refusal or cancel answers false. Nothing is remembered.
     virtual bool authorizeAdministrator() = 0;
 
-    static AdminAuthorizer& instance(); // polkit unless a test installed another
+    static AdminAuthorizer& instance();                   // polkit unless a test installed another
     static void setInstance(AdminAuthorizer* authorizer); // not owned; nullptr restores polkit
 };
 

@@ -2,9 +2,9 @@
 // other programs, a locked keyring, and no keyring at all.
 #include "SecretServiceKeychain.h"
 #include "KeychainTestPrinters.h"
+#include "PrivateBus.h"
 #include "SecretServiceInspector.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -90,47 +90,6 @@ TEST(SecretServiceKeychain, LockedKeyringIsUnavailable)
     EXPECT_EQ(keychain.find(testItemName("new@orbit"), "new").status, Keychain::Status::NotFound);
 }
 
-// A session bus of our own with no keyring on it; without service files nothing can
-// be started on demand either.
-class BusWithoutKeyring
-{
-public:
-    BusWithoutKeyring()
-    {
-        const QString config = m_dir.filePath("session.conf");
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return;
-        file.write(
-            QStringLiteral(
-                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
-                "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                "<busconfig><type>session</type><listen>unix:path=%1</listen>"
-                "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
-                "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n")
-                .arg(m_dir.filePath("bus"))
-                .toUtf8());
-        file.close();
-        m_daemon.start("dbus-daemon",
-                       {"--config-file=" + config, "--nofork", "--nopidfile", "--print-address"});
-        if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(processTimeoutMs))
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~BusWithoutKeyring()
-    {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000))
-            m_daemon.kill();
-    }
-
-    QString address() const { return m_address; }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-    QString m_address;
-};
-
 struct ClientRun
 {
     bool finished = false;
@@ -158,8 +117,9 @@ ClientRun runKeychainClient(const QStringList& command, const QProcessEnvironmen
 
 TEST(SecretServiceKeychain, WithoutASecretServiceEveryCallIsUnavailable)
 {
-    BusWithoutKeyring emptyBus;
-    ASSERT_FALSE(emptyBus.address().isEmpty()) << "dbus-daemon did not start";
+    // No service files on it: nothing can start a keyring on demand either.
+    PrivateBus emptyBus(PrivateBus::Kind::Session);
+    ASSERT_FALSE(emptyBus.address().isEmpty()) << emptyBus.startError().toStdString();
     QTemporaryDir runtimeDir; // no "bus" socket in it
 
     struct Case

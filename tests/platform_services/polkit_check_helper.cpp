@@ -1,0 +1,18 @@
+// Asks the default administrator authorizer once, as whichever user runs it, and prints
+// "granted" or "refused\t<reason>". Exit status 0 when granted, 1 when refused.
+#include "AdminAuthorizer.h"
+#include "PolkitAdminAuthorizer.h"
+
+#include <cstdio>
+
+int main()
+{
+    auto& authorizer = velmora::AdminAuthorizer::instance();
+    if (authorizer.authorizeAdministrator()) {
+        std::puts("granted");
+        return 0;
+    }
+    const auto* polkit = dynamic_cast<velmora::PolkitAdminAuthorizer*>(&authorizer);
+    std::printf("refused\t%s\n", polkit ? polkit->lastRefusalReason().toUtf8().constData() : "");
+    return 1;
+}
