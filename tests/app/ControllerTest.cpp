@@ -52,10 +52,10 @@ protected:
 
     void writeTreeLibrary(const QVariantMap& extra = {})
     {
-        QVariantMap values{{QVUsesTreeModelDefaultsKey, true},
-                           {QVTaskDataDefaultsKey,
-                            archiveOf({project("Alpha", 100), project("Beta", 200),
-                                       project("Gamma", 300)})}};
+        QVariantMap values{
+            {QVUsesTreeModelDefaultsKey, true},
+            {QVTaskDataDefaultsKey,
+             archiveOf({project("Alpha", 100), project("Beta", 200), project("Gamma", 300)})}};
         values.insert(extra);
         writeSettings(values);
     }
@@ -65,7 +65,8 @@ protected:
 
 TEST_F(ControllerTest, LaunchRestoresTheCurrentProjectStopped)
 {
-    const struct {
+    const struct
+    {
         const char* label;
         QVariantMap settings;
         const char* expectedName; // nullptr: none
@@ -90,18 +91,23 @@ TEST_F(ControllerTest, LaunchRestoresTheCurrentProjectStopped)
 
 TEST_F(ControllerTest, LaunchWithTheFlatLayoutUsesTheLegacyIndex)
 {
-    const struct {
+    const struct
+    {
         qlonglong index;
         const char* expectedName;
         std::uint64_t expectedClock;
-    } cases[] = {{1, "Two", 2}, {0, "One", 1}, {3, nullptr, 0}, {-1, nullptr, 0},
+    } cases[] = {{1, "Two", 2},
+                 {0, "One", 1},
+                 {3, nullptr, 0},
+                 {-1, nullptr, 0},
                  {(1LL << 32) + 1, nullptr, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         TearDown();
         SetUp();
-        writeSettings({{"Tasks", QVariantList{project("One", 1), project("Two", 2), project("Three", 3)}},
-                       {QVLastTaskIndexDefaultsKey, c.index}});
+        writeSettings(
+            {{"Tasks", QVariantList{project("One", 1), project("Two", 2), project("Three", 3)}},
+             {QVLastTaskIndexDefaultsKey, c.index}});
         launch();
         EXPECT_EQ(ZRHeartbeat::currentTime(), c.expectedClock);
         if (c.expectedName) {

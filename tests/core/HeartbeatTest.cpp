@@ -15,10 +15,7 @@ namespace {
 class JournalVein : public QObject, public ZRVein
 {
 public:
-    explicit JournalVein(QStringList* journal)
-        : _journal(journal)
-    {
-    }
+    explicit JournalVein(QStringList* journal) : _journal(journal) {}
     void heartbeat(const std::optional<QString>& text) override
     {
         _journal->append(QStringLiteral("vein:") + text.value_or(QStringLiteral("<none>")));
@@ -50,16 +47,19 @@ protected:
 
 TEST(TimeTransformer, FormatsWholeHoursMinutesAndSeconds)
 {
-    const struct {
+    const struct
+    {
         std::uint64_t seconds;
         const char* text;
     } cases[] = {
-        {0, "00:00:00"},         {59, "00:00:59"},         {60, "00:01:00"},
-        {3599, "00:59:59"},      {3600, "01:00:00"},       {216000, "60:00:00"},
-        {360000, "100:00:00"},   {5000000000ULL, "1388888:53:20"},
+        {0, "00:00:00"},       {59, "00:00:59"},
+        {60, "00:01:00"},      {3599, "00:59:59"},
+        {3600, "01:00:00"},    {216000, "60:00:00"},
+        {360000, "100:00:00"}, {5000000000ULL, "1388888:53:20"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ZRTimeTransformer::stringFromSeconds(c.seconds), QLatin1String(c.text)) << c.seconds;
+        EXPECT_EQ(ZRTimeTransformer::stringFromSeconds(c.seconds), QLatin1String(c.text))
+            << c.seconds;
     EXPECT_EQ(ZRTimeTransformer::transformedValue(QVariant()), QStringLiteral("00:00:00"));
 }
 

@@ -83,20 +83,23 @@ TEST_F(PreferencesLoaderTest, UndecodableArchiveIsKeptAsideAndTheUserIsTold)
     ZRVelmoraPreferencesLoader& preferences = ZRVelmoraPreferencesLoader::sharedPreferences();
     EXPECT_TRUE(preferences.library().tasks().isEmpty());
     ASSERT_EQ(alerts.shown.size(), 1);
-    EXPECT_EQ(alerts.shown.first().messageText, QStringLiteral("Your project library could not be read."));
+    EXPECT_EQ(alerts.shown.first().messageText,
+              QStringLiteral("Your project library could not be read."));
 
     // A copy of the file as it was sits beside it, holding the undecodable data.
     const QFileInfo settings(velmora::SettingsStore::filePath());
     const QStringList copies = settings.dir().entryList({settings.fileName() + "*undecodable*"});
     ASSERT_EQ(copies.size(), 1);
     QSettings copy(settings.dir().filePath(copies.first()), velmora::SettingsStore::plistFormat());
-    EXPECT_EQ(copy.value(QVTaskDataDefaultsKey).toByteArray(), QByteArray("garbage, not an archive"));
+    EXPECT_EQ(copy.value(QVTaskDataDefaultsKey).toByteArray(),
+              QByteArray("garbage, not an archive"));
 }
 
 TEST_F(PreferencesLoaderTest, AdministratorRequirementFollowsTheKeychainItem)
 {
     const QString item = QString::fromLatin1(QVAdminRequirementKeychainItem);
-    const struct {
+    const struct
+    {
         const char* stored; // nullptr: no item
         bool required;
     } cases[] = {{nullptr, false}, {"1", true}, {"0", false}, {"", false}, {"yes", false}};

@@ -1,5 +1,6 @@
 #include "VelmoraTestEnvironment.h"
 
+#include "PlistConversion.h"
 #include "QVTaskArchive.h"
 #include "QVTaskLibrary.h"
 #include "QVTaskNodeData.h"
@@ -185,6 +186,51 @@ TEST(TaskArchive, CorruptDataIsRefusedWithAReason)
         EXPECT_EQ(QVTaskArchive::rootNodeFromData(data, &error), nullptr);
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// An archive typed by hand in the system archiver's layout, not written by our encoder.
+TEST(TaskArchive, ReadsAnArchiveWrittenByTheSystemArchiver)
+{
+    QFile file(QStringLiteral(VELMORA_CORE_FIXTURES "/library-with-folder.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    velmora::PlistNode tree = velmora::PlistConversion::parse(file.readAll());
+    ASSERT_TRUE(tree);
+    const QByteArray binary = velmora::PlistConversion::toBinary(tree.get());
+
+    QString error;
+    std::unique_ptr<QVTreeNode> root = QVTaskArchive::rootNodeFromData(binary, &error);
+    ASSERT_TRUE(root) << error.toStdString();
+    QVTaskLibrary library;
+    library.setRootNode(std::move(root));
+
+    ASSERT_EQ(library.rootNode()->childCount(), 2);
+    const QVTaskNodeData* first = library.rootNode()->childAt(0)->representedObject();
+    EXPECT_EQ(first->name(), QStringLiteral("Kundengespräch – Café Zürich"));
+    EXPECT_EQ(first->seconds(), 5000000000ULL);
+    EXPECT_FALSE(first->isEnabled());
+    EXPECT_TRUE(first->hasPostSetup());
+
+    const QVTreeNode* folder = library.rootNode()->childAt(1);
+    EXPECT_TRUE(folder->representedObject()->isContainer());
+    EXPECT_EQ(folder->representedObject()->name(), QStringLiteral("Projekte"));
+    ASSERT_EQ(folder->childCount(), 1);
+    EXPECT_EQ(folder->childAt(0)->representedObject()->name(), QStringLiteral("Design"));
+    EXPECT_EQ(folder->childAt(0)->parentNode(), folder);
+    EXPECT_EQ(library.namesOfTasks(), (QStringList{"Kundengespräch – Café Zürich", "Design"}));
+
+    // What we write from it reads back the same.
+    std::unique_ptr<QVTreeNode> again = QVTaskArchive::rootNodeFromData(
+        QVTaskArchive::dataFromRootNode(*library.rootNode()), &error);
+    ASSERT_TRUE(again) << error.toStdString();
+    QVTaskLibrary copy;
+    copy.setRootNode(std::move(again));
+    EXPECT_EQ(copy.namesOfTasks(), library.namesOfTasks());
+    EXPECT_EQ(copy.rootNode()->childAt(0)->representedObject()->setupDictionary(),
+              first->setupDictionary());
 }
 
 } // namespace

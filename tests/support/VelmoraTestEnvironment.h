@@ -28,3 +28,11 @@ protected:
     velmora::FixedAnswerAuthorizer authorizer{true};
     RecordingAlertService alerts;
 };
+
+// Readable QString output in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
