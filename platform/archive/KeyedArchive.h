@@ -42,7 +42,10 @@ public:
     void setReference(ArchiveUid object, const QString& key, ArchiveUid target);
     void setBool(ArchiveUid object, const QString& key, bool value); // stored inline
 
+    // Empty after any misuse above (an unknown value type, a reference to no object, a
+    // field set on a value); errorString() says which.
     QByteArray toBinary(ArchiveUid root) const; // "$top" = {"root": root}
+    QString errorString() const;
 
 private:
     struct Private;
@@ -53,7 +56,8 @@ class KeyedArchiveReader
 {
 public:
     // nullopt (with a reason in *error) for anything that is not a well-formed keyed
-    // archive: not a property list, missing keys, UIDs out of range.
+    // archive: not a property list, missing keys, UIDs out of range. Archives written as
+    // XML (UIDs as {"CF$UID": n}) are read as well.
     static std::optional<KeyedArchiveReader> fromBinary(const QByteArray& data,
                                                         QString* error = nullptr);
     ~KeyedArchiveReader();
@@ -72,7 +76,7 @@ public:
     // numbers keeping their type (bool, qulonglong, qlonglong, double), NSData, NSDate,
     // dictionaries (QVariantMap), arrays and sets (QVariantList). An invalid QVariant for
     // an application object, a cycle among values, or a broken reference.
-    QVariant value(ArchiveUid uid) const;
+    QVariant value(ArchiveUid uid, QString* error = nullptr) const;
 
 private:
     KeyedArchiveReader();

@@ -7,13 +7,16 @@ namespace velmora {
 
 // The user-defaults store: one property-list file (binary or XML on read; written as
 // XML) in the XDG config folder, "$XDG_CONFIG_HOME/Velmora/Velmora.plist". Every key
-// keeps its type: data, arrays of dictionaries, booleans, 64-bit numbers, dates.
+// keeps its type: data, arrays of dictionaries, booleans, 64-bit numbers, dates. Read
+// back from the file, integers that are not negative are qulonglong and negative ones
+// qlonglong (the format does not tell them apart), and dates hold whole seconds.
 class SettingsStore
 {
 public:
     static QSettings::Format plistFormat(); // registered on first use
     static QString filePath();              // honours XDG_CONFIG_HOME at every call
-    // The process-wide store. reopen() forgets it (tests that change XDG_CONFIG_HOME).
+    // The process-wide store (main thread), on filePath() as it is at each call. The
+    // reference stays valid until reopen(), which forgets the store (tests).
     static QSettings& defaults();
     static void reopen();
 
@@ -25,6 +28,10 @@ public:
     // (never overwritten) before the store is opened; answers the new path, or an
     // empty string when the file was fine or absent.
     static QString setAsideUnreadableFile();
+    // defaults() does this itself when it opens the store, and so does every write that
+    // finds the file damaged since it was read. Where the file was last moved to (empty
+    // when it never was, since the store opened): for telling the user.
+    static QString lastSetAsideFile();
     // Copies the current file beside itself with the given suffix and a time stamp;
     // answers the copy's path (empty on failure).
     static QString keepCopy(const QString& reason);

@@ -1,0 +1,236 @@
+#include "SettingsStore.h"
+
+#include "PlistConversion.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdlib>
+#include <memory>
+
+namespace velmora {
+
+namespace {
+
+const QString kAppFolder = QStringLiteral("Velmora");
+const QString kFileName = QStringLiteral("Velmora.plist");
+const QString kTimeStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
+
+// The open store and the path it was opened on (the path follows XDG_CONFIG_HOME).
+QSettings* openStore = nullptr;
+QString openStorePath;
+QString lastSetAside;
+// Why the last write was refused by the format itself (a value it cannot hold).
+QString lastFormatError;
+
+// path + suffix, with "-2", "-3", ... added while that name is taken.
+QString freeSiblingName(const QString& path, const QString& suffix)
+{
+    const QString base = path + suffix;
+    QString candidate = base;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = base + QLatin1Char('-') + QString::number(n);
+    return candidate;
+}
+
+QString timeStamp()
+{
+    return QDateTime::currentDateTime().toString(kTimeStampFormat);
+}
+
+// Renames an unreadable settings file to a name of its own; answers that name.
+QString moveAside(const QString& path)
+{
+    const QString target = freeSiblingName(path, QStringLiteral(".unreadable-") + timeStamp());
+    if (!QFile::rename(path, target)) {
+        qWarning("The unreadable settings file %s could not be moved aside.", qPrintable(path));
+        return {};
+    }
+    return target;
+}
+
+bool parseSettings(QIODevice& device, QSettings::SettingsMap& map)
+{
+    const std::optional<QVariant> root = PlistConversion::variantFromBytes(device.readAll());
+    if (!root || root->typeId() != QMetaType::QVariantMap)
+        return false;
+    map = root->toMap();
+    return true;
+}
+
+bool readPlist(QIODevice& device, QSettings::SettingsMap& map)
+{
+    if (parseSettings(device, map))
+        return true;
+    // QSettings writes over a file it could not read, so keep the file before it does;
+    // this catches its own syncs too (the event loop's, the destructor's).
+    if (const auto* file = qobject_cast<QFile*>(&device)) {
+        const QString setAside = moveAside(file->fileName());
+        if (!setAside.isEmpty())
+            lastSetAside = setAside;
+    }
+    return false;
+}
+
+bool writePlist(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    QString error;
+    const PlistNode root = PlistConversion::fromVariant(QVariant(map), &error);
+    if (!root) {
+        lastFormatError = error;
+        return false;
+    }
+    const QByteArray xml = PlistConversion::toXml(root.get());
+    return !xml.isEmpty() && device.write(xml) == xml.size();
+}
+
+bool isReadableSettingsFile(QFile& file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() == 0)
+        return true; // nothing in it to lose
+    QSettings::SettingsMap ignored;
+    return parseSettings(file, ignored);
+}
+
+void closeStore()
+{
+    delete openStore; // writes what is still pending
+    openStore = nullptr;
+    openStorePath.clear();
+}
+
+// Opens the store on path. An open store is rebuilt in place, so references that
+// callers hold to defaults() stay valid.
+void constructStore(const QString& path, QSettings::Format format)
+{
+    if (openStore) {
+        std::destroy_at(openStore);
+        std::construct_at(openStore, path, format);
+    } else {
+        openStore = new QSettings(path, format);
+    }
+    openStorePath = path;
+}
+
+QVariantMap valuesOf(const QSettings& store)
+{
+    QVariantMap values;
+    const QStringList keys = store.allKeys();
+    for (const QString& key : keys)
+        values.insert(key, store.value(key));
+    return values;
+}
+
+} // namespace
+
+QSettings::Format SettingsStore::plistFormat()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("plist"), readPlist, writePlist);
+    return format;
+}
+
+QString SettingsStore::filePath()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // Relative values are invalid and to be ignored.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(base + QLatin1Char('/') + kAppFolder + QLatin1Char('/') + kFileName);
+}
+
+QSettings& SettingsStore::defaults()
+{
+    const QString path = filePath();
+    if (openStore && openStorePath == path)
+        return *openStore;
+    // An unreadable file would be read as empty and then overwritten.
+    lastSetAside = setAsideUnreadableFile();
+    static const bool closesAtExit = [] {
+        // Before Qt's own statics go, which QSettings needs to write.
+        std::atexit(closeStore);
+        return true;
+    }();
+    Q_UNUSED(closesAtExit);
+    constructStore(path, plistFormat());
+    return *openStore;
+}
+
+void SettingsStore::reopen()
+{
+    closeStore();
+    lastSetAside.clear();
+}
+
+QString SettingsStore::lastSetAsideFile()
+{
+    return lastSetAside;
+}
+
+bool SettingsStore::synchronize(QString* error)
+{
+    QSettings& store = defaults();
+    // A file damaged behind our back since it was read is kept, not written over.
+    const QString setAside = setAsideUnreadableFile();
+    if (!setAside.isEmpty())
+        lastSetAside = setAside;
+    if (store.status() != QSettings::NoError) {
+        // QSettings reports its first error for good: start afresh, holding the same
+        // values, so the status says how this attempt went.
+        const QVariantMap values = valuesOf(store);
+        constructStore(openStorePath, plistFormat());
+        for (const QString& key : store.allKeys())
+            if (!values.contains(key))
+                store.remove(key);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            store.setValue(it.key(), it.value());
+    }
+    lastFormatError.clear();
+    store.sync();
+    if (store.status() == QSettings::NoError)
+        return true;
+
+    if (error) {
+        QString reason = lastFormatError;
+        if (reason.isEmpty()) {
+            const QString folder = QFileInfo(openStorePath).absolutePath();
+            reason = QFileInfo(folder).isWritable()
+                         ? QStringLiteral("the file could not be written")
+                         : QStringLiteral("the folder %1 is not writable").arg(folder);
+        }
+        *error = QStringLiteral("The settings could not be saved to %1: %2.")
+                     .arg(QDir::toNativeSeparators(openStorePath), reason);
+    }
+    return false;
+}
+
+QString SettingsStore::setAsideUnreadableFile()
+{
+    const QString path = filePath();
+    QFile file(path);
+    if (!file.exists() || isReadableSettingsFile(file))
+        return {};
+    file.close();
+    return moveAside(path);
+}
+
+QString SettingsStore::keepCopy(const QString& reason)
+{
+    const QString path = filePath();
+    if (!QFileInfo::exists(path))
+        return {};
+    QString label = reason;
+    label.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]+")), QStringLiteral("-"));
+    if (label.isEmpty())
+        label = QStringLiteral("copy");
+    const QString target =
+        freeSiblingName(path, QLatin1Char('.') + label + QLatin1Char('-') + timeStamp());
+    return QFile::copy(path, target) ? target : QString();
+}
+
+} // namespace velmora
