@@ -151,13 +151,14 @@ QSettings& SettingsStore::defaults()
         return *openStore;
     // An unreadable file would be read as empty and then overwritten.
     lastSetAside = setAsideUnreadableFile();
+    constructStore(path, plistFormat());
     static const bool closesAtExit = [] {
-        // Before Qt's own statics go, which QSettings needs to write.
+        // Registered after the first QSettings made Qt's statics, so this runs (and
+        // writes what is pending) before they go.
         std::atexit(closeStore);
         return true;
     }();
     Q_UNUSED(closesAtExit);
-    constructStore(path, plistFormat());
     return *openStore;
 }
 

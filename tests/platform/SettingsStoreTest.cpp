@@ -13,6 +13,9 @@
 
 #include <limits>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace velmora;
 using namespace velmora::test;
 
@@ -141,6 +144,20 @@ TEST_P(ForeignPreferencesTest, AreReadWithTheirTypesAndSurviveASave)
 INSTANTIATE_TEST_SUITE_P(XmlAndBinary, ForeignPreferencesTest,
                          ::testing::Values("other-platform-preferences.xml",
                                            "other-platform-preferences.bplist"));
+
+TEST_F(SettingsStoreTest, WhatIsPendingIsWrittenWhenTheProcessExits)
+{
+    SettingsStore::defaults().setValue("written at exit", 5);
+    const pid_t child = fork();
+    if (child == 0)
+        std::exit(0); // the exit handlers run as at the end of the application
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    const std::optional<QVariant> saved = PlistConversion::variantFromBytes(readAll(file()));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->toMap().value("written at exit"), QVariant(qulonglong(5)));
+}
 
 TEST_F(SettingsStoreTest, AFailedWriteLeavesThePreviousFileAndIsRetried)
 {
