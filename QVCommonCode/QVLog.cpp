@@ -122,6 +122,23 @@ qsizetype readConversion(const char* text, Conversion* conversion)
     return text[i] ? i + 1 : i;
 }
 
+// Width and the "-" flag of a "%s" conversion; precision cuts the text.
+QString padded(QString text, const QByteArray& spec)
+{
+    const bool left = spec.contains('-');
+    QByteArray digits = spec;
+    digits.replace('-', "").replace('+', "").replace(' ', "").replace('#', "");
+    const qsizetype point = digits.indexOf('.');
+    if (point >= 0) {
+        text.truncate(digits.mid(point + 1).toInt());
+        digits.truncate(point);
+    }
+    const int width = digits.toInt();
+    if (text.size() < width)
+        return left ? text.leftJustified(width) : text.rightJustified(width);
+    return text;
+}
+
 QString formatOne(const Conversion& conversion, const QVariant& argument)
 {
     const QByteArray spec = '%' + conversion.spec;
@@ -151,7 +168,7 @@ QString formatOne(const Conversion& conversion, const QVariant& argument)
         return QString(QChar(char16_t(argument.toUInt())));
     case 's':
     case 'S':
-        return description(argument, 0);
+        return padded(description(argument, 0), conversion.spec);
     default:
         return {};
     }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ZRKeychainItem.h"
+#include "ZRListEntry.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+
+class ZRPostingHost;
+
+// Harvest's side of the plug-in: its host names, its keychain item, its lists and its
+// time entry. Every request goes to the account's host under the Harvest service domain
+// (the setting "HarvestServiceDomain", harvestapp.com by default), with Basic
+// authentication.
+class ZRHarvestService
+{
+public:
+    ZRHarvestService(ZRPostingHost& host, const QString& logPrefix);
+
+    static QString defaultDomain() { return QStringLiteral("harvestapp.com"); }
+    QString urlForAccount(const QString& account, const QString& path) const;
+    // "QVVL" + login + "@" + account, with the login as keychain account.
+    static ZRKeychainItem keychainItem(const QString& login, const QString& account);
+
+    QList<ZRListEntry> projectsForAccount(const QString& login, const QString& password,
+                                          const QString& account);
+    QList<ZRListEntry> tasksForAccount(const QString& login, const QString& password,
+                                       const QString& account);
+
+    // The "request" document of one time entry.
+    static QByteArray timeEntryDocument(const QString& note, std::uint64_t seconds,
+                                        const QString& projectID, const QString& taskID,
+                                        const QDate& day);
+    // Posts the clock's time as the setup describes; true on a status from 200 to 299.
+    bool postWithSetup(const QVariantMap& setup);
+
+private:
+    QList<ZRListEntry> listForAccount(const QString& path, const QString& element,
+                                      const QString& login, const QString& password,
+                                      const QString& account);
+
+    ZRPostingHost& _host;
+    QString _logPrefix;
+};

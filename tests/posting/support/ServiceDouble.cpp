@@ -1,0 +1,150 @@
+#include "ServiceDouble.h"
+
+#include <QFile>
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+struct Answer
+{
+    int status = 200;
+    std::string body;
+    std::string contentType;
+};
+} // namespace
+
+struct ServiceDouble::State
+{
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    mutable std::mutex mutex;
+    std::condition_variable stopping;
+    bool stopped = false;
+    std::chrono::milliseconds delay{0};
+    QMap<QString, Answer> answers; // "METHOD path"
+    QList<RecordedRequest> requests;
+
+    void handle(const httplib::Request& request, httplib::Response& response)
+    {
+        RecordedRequest recorded;
+        recorded.method = QString::fromStdString(request.method);
+        recorded.target = QString::fromStdString(request.target);
+        recorded.path = QString::fromStdString(request.path);
+        const auto question = request.target.find('?');
+        if (question != std::string::npos)
+            recorded.query = QString::fromStdString(request.target.substr(question + 1));
+        for (const auto& [name, value] : request.headers) {
+            const QString key = QString::fromStdString(name).toLower();
+            if (key == QLatin1String("remote_addr") || key == QLatin1String("remote_port") ||
+                key == QLatin1String("local_addr") || key == QLatin1String("local_port"))
+                continue;
+            recorded.headers.insert(key, QString::fromStdString(value));
+        }
+        recorded.body = QByteArray::fromStdString(request.body);
+
+        Answer answer{404, "<html><body><h1>Not Found</h1></body></html>", "text/html"};
+        std::chrono::milliseconds wait{0};
+        {
+            std::lock_guard lock(mutex);
+            requests.append(recorded);
+            answer = answers.value(recorded.method + u' ' + recorded.path, answer);
+            wait = delay;
+        }
+        if (wait.count() > 0) {
+            std::unique_lock lock(mutex);
+            stopping.wait_for(lock, wait, [this] { return stopped; });
+        }
+        response.status = answer.status;
+        response.set_content(answer.body, answer.contentType.c_str());
+    }
+};
+
+ServiceDouble::ServiceDouble() : _state(std::make_unique<State>())
+{
+    State* state = _state.get();
+    const auto handler = [state](const httplib::Request& request, httplib::Response& response) {
+        state->handle(request, response);
+    };
+    state->server.Get(".*", handler);
+    state->server.Post(".*", handler);
+    state->server.Put(".*", handler);
+    state->server.Delete(".*", handler);
+    state->port = state->server.bind_to_any_port("127.0.0.1");
+    state->thread = std::thread([state] { state->server.listen_after_bind(); });
+}
+
+ServiceDouble::~ServiceDouble()
+{
+    {
+        std::lock_guard lock(_state->mutex);
+        _state->stopped = true;
+    }
+    _state->stopping.notify_all();
+    _state->server.stop();
+    _state->thread.join();
+}
+
+int ServiceDouble::port() const
+{
+    return _state->port;
+}
+
+QString ServiceDouble::domain() const
+{
+    return QStringLiteral("localhost:%1").arg(_state->port);
+}
+
+QString ServiceDouble::baseURL() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(_state->port);
+}
+
+void ServiceDouble::answer(const QString& method, const QString& path, int status,
+                           const QByteArray& body, const QString& contentType)
+{
+    std::lock_guard lock(_state->mutex);
+    _state->answers.insert(method + u' ' + path,
+                           {status, body.toStdString(), contentType.toStdString()});
+}
+
+void ServiceDouble::answerWithFixture(const QString& method, const QString& path,
+                                      const QString& fixture, int status)
+{
+    answer(method, path, status, ServiceDouble::fixture(fixture));
+}
+
+void ServiceDouble::delayAnswers(std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(_state->mutex);
+    _state->delay = delay;
+}
+
+QList<RecordedRequest> ServiceDouble::requests() const
+{
+    std::lock_guard lock(_state->mutex);
+    return _state->requests;
+}
+
+void ServiceDouble::clearRequests()
+{
+    std::lock_guard lock(_state->mutex);
+    _state->requests.clear();
+}
+
+QString ServiceDouble::fixturesFolder()
+{
+    return QStringLiteral(VELMORA_SERVICE_FIXTURES);
+}
+
+QByteArray ServiceDouble::fixture(const QString& relativePath)
+{
+    QFile file(fixturesFolder() + u'/' + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
