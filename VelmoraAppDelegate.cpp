@@ -79,8 +79,13 @@ QString VelmoraAppDelegate::nameOfCurrentTask()
         return {};
     if (_appDel->_currentTaskName.isNull()) {
         const QList<QVTaskNodeData*> tasks = ZRVelmoraPreferencesLoader::tasks();
-        if (!tasks.isEmpty())
+        if (!tasks.isEmpty()) {
             _appDel->_currentTaskName = tasks.first()->name();
+            // The project comes with its time: a stopped clock left at 0 would otherwise
+            // overwrite the project's recorded time at the next Stop.
+            if (!ZRHeartbeat::isBeating())
+                ZRHeartbeat::setCurrentTime(tasks.first()->seconds());
+        }
     }
     return _appDel->_currentTaskName;
 }
@@ -175,6 +180,7 @@ void VelmoraAppDelegate::_recoverFromUncleanEnd()
 
 void VelmoraAppDelegate::_createStatusItem()
 {
+    _setUpTimerInterface();
     const bool dontDrawSeconds =
         velmora::SettingsStore::defaults().value(QVDontDrawSecondsDefaultsKey).toBool();
     const QSize size(dontDrawSeconds ? 48 : 60, 22);
@@ -189,6 +195,7 @@ void VelmoraAppDelegate::_createStatusItem()
     _statusView = new ZRVelmoraStatusView(_statusItem.get(), this);
     connect(_statusView, &ZRVelmoraStatusView::menuRequested, this,
             &VelmoraAppDelegate::_showStatusMenu);
+    connect(_statusView, &ZRVelmoraStatusView::editTimeRequested, this, [this] { editTime(); });
 }
 
 void VelmoraAppDelegate::_showStatusMenu(const QPoint& globalPos)
@@ -285,6 +292,7 @@ void VelmoraAppDelegate::_distibuteUpdate()
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
         (app && app->isRunningInModalMode()))
         return;
+    idleCheck();
     for (const auto& task : _housekeepingTasks)
         task();
 }
@@ -334,6 +342,19 @@ QAction* addItem(QMenu* menu, const QString& title, std::function<void()> handle
         QObject::connect(item, &QAction::triggered, item, std::move(handler));
     return item;
 }
+
+// The same for an action that takes the item itself as its sender (under the editing rule).
+QAction* addSenderItem(QMenu* menu, const QString& title, VelmoraAppDelegate* target,
+                       void (VelmoraAppDelegate::*action)(QObject*))
+{
+    auto self = std::make_shared<QPointer<QAction>>();
+    std::function<void()> handler;
+    if (target)
+        handler = [target, action, self] { (target->*action)(self->data()); };
+    QAction* item = addItem(menu, title, std::move(handler), true);
+    *self = item;
+    return item;
+}
 } // namespace
 
 QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
@@ -348,8 +369,7 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     auto* menu = new QMenu;
     addItem(menu, ZRHeartbeat::isBeating() ? QStringLiteral("Stop") : QStringLiteral("Start"),
             call(&VelmoraAppDelegate::toggleBeat), true);
-    addItem(menu, QStringLiteral("Reset Timer..."),
-            c ? c->_actionFor(QStringLiteral("resetTimer")) : nullptr, true);
+    addSenderItem(menu, QStringLiteral("Reset Timer..."), c, &VelmoraAppDelegate::resetTimer);
     menu->addSeparator();
 
     QMenu* projects = taskMenu();
@@ -368,10 +388,10 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     menu->addSeparator();
 
     const bool hasName = !nameOfCurrentTask().isNull();
-    addItem(menu, QStringLiteral("Round Time..."),
-            hasName && c ? c->_actionFor(QStringLiteral("roundTime")) : nullptr, true);
-    addItem(menu, QStringLiteral("Edit Time..."),
-            hasName && c ? c->_actionFor(QStringLiteral("editTime")) : nullptr, true);
+    addSenderItem(menu, QStringLiteral("Round Time..."), hasName ? c : nullptr,
+                  &VelmoraAppDelegate::roundTime);
+    addSenderItem(menu, QStringLiteral("Edit Time..."), hasName ? c : nullptr,
+                  &VelmoraAppDelegate::editTime);
     menu->addSeparator();
     addItem(menu, QStringLiteral("Show Timer"), call(&VelmoraAppDelegate::showTimer));
     if (!statusMenu)

@@ -3,6 +3,7 @@
 #include "KeyedArchive.h"
 #include "QVTaskNodeData.h"
 #include "QVTreeNode.h"
+#include "SystemLog.h"
 
 #include <QSet>
 
@@ -118,7 +119,10 @@ QByteArray QVTaskArchive::dataFromRootNode(const QVTreeNode& root)
 {
     KeyedArchiveWriter writer;
     const ArchiveUid rootUid = encodeNode(writer, root, 0, false);
-    return writer.toBinary(rootUid);
+    const QByteArray data = writer.toBinary(rootUid);
+    if (data.isEmpty())
+        velmora::systemLog(QStringLiteral("Archiving the project tree failed: ") + writer.errorString());
+    return data;
 }
 
 std::unique_ptr<QVTreeNode> QVTaskArchive::rootNodeFromData(const QByteArray& data, QString* error)

@@ -5,6 +5,7 @@
 #include "QVTaskOutline.h"
 #include "QVTreeNode.h"
 #include "SettingsStore.h"
+#include "SystemLog.h"
 #include "ZRDefaultsKeys.h"
 #include "ZRVelmoraPreferencesLoader.h"
 
@@ -191,7 +192,14 @@ bool QVTaskLibrary::loadFromStore(QString* error)
 
 void QVTaskLibrary::saveToStore() const
 {
+    const QByteArray archive = QVTaskArchive::dataFromRootNode(*_rootTreeNode);
+    if (archive.isEmpty()) {
+        // Never replace a stored library with nothing.
+        velmora::systemLog(QStringLiteral("The project library could not be archived; the stored "
+                                          "one is left as it was."));
+        return;
+    }
     QSettings& store = velmora::SettingsStore::defaults();
     store.setValue(QVUsesTreeModelDefaultsKey, true);
-    store.setValue(QVTaskDataDefaultsKey, QVTaskArchive::dataFromRootNode(*_rootTreeNode));
+    store.setValue(QVTaskDataDefaultsKey, archive);
 }

@@ -89,6 +89,9 @@ TEST_F(ControllerTest, LaunchRestoresTheCurrentProjectStopped)
     EXPECT_EQ(VelmoraAppDelegate::currentTask(), nullptr); // the stale name finds nothing
 }
 
+// An index that names no project restores nothing; the first project then becomes
+// current the moment anything asks for the current name, and it always brings its own
+// time, so a Stop can never write the clock's 0 over it.
 TEST_F(ControllerTest, LaunchWithTheFlatLayoutUsesTheLegacyIndex)
 {
     const struct
@@ -98,9 +101,9 @@ TEST_F(ControllerTest, LaunchWithTheFlatLayoutUsesTheLegacyIndex)
         std::uint64_t expectedClock;
     } cases[] = {{1, "Two", 2},
                  {0, "One", 1},
-                 {3, nullptr, 0},
-                 {-1, nullptr, 0},
-                 {(1LL << 32) + 1, nullptr, 0}};
+                 {3, "One", 1},
+                 {-1, "One", 1},
+                 {(1LL << 32) + 1, "One", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         TearDown();
@@ -109,11 +112,8 @@ TEST_F(ControllerTest, LaunchWithTheFlatLayoutUsesTheLegacyIndex)
             {{"Tasks", QVariantList{project("One", 1), project("Two", 2), project("Three", 3)}},
              {QVLastTaskIndexDefaultsKey, c.index}});
         launch();
+        EXPECT_EQ(VelmoraAppDelegate::nameOfCurrentTask(), QLatin1String(c.expectedName));
         EXPECT_EQ(ZRHeartbeat::currentTime(), c.expectedClock);
-        if (c.expectedName) {
-            ASSERT_TRUE(VelmoraAppDelegate::currentTask());
-            EXPECT_EQ(VelmoraAppDelegate::currentTask()->name(), QLatin1String(c.expectedName));
-        }
     }
 }
 
