@@ -1,6 +1,8 @@
 #include "ExtIdleNotifyIdleSource.h"
 #include "IdleTimeSourceFactory.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

@@ -3,8 +3,6 @@
 #include <QDBusMessage>
 #include <QThread>
 
-#include <utility>
-
 IdleServiceDouble::IdleServiceDouble(QString interface, QString member, Answer answer)
     : m_interface(std::move(interface)), m_member(std::move(member)), m_answer(std::move(answer))
 {
@@ -12,31 +10,9 @@ IdleServiceDouble::IdleServiceDouble(QString interface, QString member, Answer a
 
 IdleServiceDouble::~IdleServiceDouble()
 {
-    if (m_thread != nullptr) {
-        m_bus.unregisterService(m_service);
-        m_bus.unregisterObject(m_path);
-        m_thread->quit();
-        m_thread->wait();
-        delete m_thread;
-    }
+    unpublish();
     for (std::thread& answer : m_lateAnswers)
         answer.join();
-}
-
-bool IdleServiceDouble::publish(QDBusConnection bus, const QString& service, const QString& path)
-{
-    m_bus = bus;
-    m_service = service;
-    m_path = path;
-    m_thread = new QThread;
-    moveToThread(m_thread);
-    m_thread->start();
-    return bus.registerVirtualObject(path, this) && bus.registerService(service);
-}
-
-QString IdleServiceDouble::introspect(const QString&) const
-{
-    return QString();
 }
 
 bool IdleServiceDouble::handleMessage(const QDBusMessage& message,

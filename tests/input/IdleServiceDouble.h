@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QDBusVirtualObject>
+#include "ThreadedDBusDouble.h"
+
 #include <QString>
-#include <QThread>
 #include <QVariant>
 
 #include <atomic>
@@ -11,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-// Stands in for a desktop's idle service on a private bus: answers one method on one
-// object with a fixed value, an error, or not in time. No desktop with these services
-// runs here, so the double takes their place; the D-Bus traffic is real.
-class IdleServiceDouble : public QDBusVirtualObject
+// Stands in for a desktop's idle service: answers one method with a fixed value, an
+// error, or not in time. No desktop with these services runs here; the D-Bus traffic
+// is real.
+class IdleServiceDouble : public ThreadedDBusDouble
 {
 public:
     struct Answer
@@ -34,14 +33,8 @@ public:
     IdleServiceDouble(QString interface, QString member, Answer answer);
     ~IdleServiceDouble() override;
 
-    // Registers under service and path on bus; false when either is taken. The double
-    // then answers from a thread of its own, so a caller that blocks on the bus in the
-    // test's thread gets its answer.
-    bool publish(QDBusConnection bus, const QString& service, const QString& path);
-
     int callCount() const { return m_calls; }
 
-    QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
 private:
@@ -50,8 +43,4 @@ private:
     Answer m_answer;
     std::atomic<int> m_calls{0};
     std::vector<std::thread> m_lateAnswers;
-    QThread* m_thread = nullptr;
-    QDBusConnection m_bus{QString()};
-    QString m_service;
-    QString m_path;
 };

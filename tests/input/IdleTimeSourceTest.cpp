@@ -6,6 +6,8 @@
 #include "XScreenSaverIdleSource.h"
 #include "XvfbServer.h"
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QThread>
@@ -130,6 +132,11 @@ struct DBusIdleCase
     std::optional<double> expectedSeconds; // nullopt: not available
 };
 
+void PrintTo(const DBusIdleCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class DBusIdleSourceCases : public DBusIdleSourceTest,
                             public testing::WithParamInterface<DBusIdleCase>
 {
@@ -220,6 +227,11 @@ struct SelectionCase
     const char* expectedName;
     std::optional<double> expectedSeconds; // checked when given
 };
+
+void PrintTo(const SelectionCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class IdleSourceSelectionCases : public DBusIdleSourceTest,
                                  public testing::WithParamInterface<SelectionCase>

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "GlobalHotkey.h"
+
+#include <QDBusConnection>
+#include <QString>
+
+#include <memory>
+
+namespace velmora {
+
+// Picks the way a global shortcut reaches the program on this desktop: an X11 key grab
+// when Qt runs on X11, the desktop portal on Wayland when it offers GlobalShortcuts,
+// else none, with a reason the preferences can show.
+class GlobalHotkeyFactory
+{
+public:
+    struct Choice
+    {
+        std::unique_ptr<GlobalHotkey> hotkey; // nullptr when none can serve
+        QString unavailableReason;            // set when hotkey is nullptr
+    };
+
+    static Choice create(QObject* parent = nullptr);
+    // platformName as QGuiApplication::platformName() gives it.
+    static Choice create(const QString& platformName, const QDBusConnection& bus,
+                         QObject* parent = nullptr);
+
+    // Why there is no global shortcut, and what to do instead.
+    static QString noShortcutReason();
+};
+
+} // namespace velmora

@@ -1,0 +1,257 @@
+#include "GlobalHotkeyFactory.h"
+#include "KeySymbolTable.h"
+#include "KeyboardShortcut.h"
+#include "OtherX11Program.h"
+#include "X11GlobalHotkey.h"
+#include "XvfbServer.h"
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QThread>
+
+using namespace velmora;
+
+extern XvfbServer* hotkeyTestDisplay; // set by the test program's entry under Xvfb
+
+namespace {
+
+constexpr uint16_t xControl = 1u << 2;
+constexpr uint16_t xAlt = 1u << 3;     // Mod1
+constexpr uint16_t xNumLock = 1u << 4; // Mod2 in Xvfb's keymap
+constexpr uint32_t keysymT = 't';
+
+const KeyboardShortcut ctrlAltT(Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+
+// Waits until the spy has seen count signals, then a little longer so that one too
+// many would show too.
+int settledCount(QSignalSpy& spy, int count)
+{
+    for (int round = 0; round < 50 && spy.count() < count; ++round)
+        spy.wait(100);
+    QThread::msleep(100);
+    QCoreApplication::processEvents();
+    return int(spy.count());
+}
+
+} // namespace
+
+// ---- Key presses under Xvfb, for real -------------------------------------------------
+
+class X11GlobalHotkeyTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (hotkeyTestDisplay == nullptr || QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs Xvfb";
+        m_hotkey = X11GlobalHotkey::forApplication();
+        ASSERT_NE(m_hotkey, nullptr);
+    }
+
+    void TearDown() override
+    {
+        // The lock keys are the display's state: leave them as found for the next test.
+        for (const QString& lock : std::as_const(m_locksOn))
+            press(lock);
+    }
+
+    bool press(const QString& keys) const { return hotkeyTestDisplay->xdotool({"key", keys}); }
+    void turnOnLock(const QString& lock)
+    {
+        ASSERT_TRUE(press(lock));
+        m_locksOn << lock;
+    }
+
+    std::unique_ptr<X11GlobalHotkey> m_hotkey;
+    QStringList m_locksOn;
+};
+
+struct PressCase
+{
+    const char* label;
+    KeyboardShortcut shortcut;
+    const char* shortcutKeys; // xdotool's name for the shortcut itself
+    QStringList locksOn;      // lock keys turned on first
+    QStringList presses;      // sent before the shortcut itself
+    int activationsBeforeShortcut;
+};
+
+void PrintTo(const PressCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class X11GlobalHotkeyPresses : public X11GlobalHotkeyTest,
+                               public testing::WithParamInterface<PressCase>
+{
+};
+
+TEST_P(X11GlobalHotkeyPresses, OnlyTheRegisteredCombinationActivates)
+{
+    const PressCase& c = GetParam();
+    ASSERT_TRUE(m_hotkey->registerShortcut(c.shortcut)) << m_hotkey->errorString().toStdString();
+    EXPECT_EQ(m_hotkey->state(), GlobalHotkey::State::Registered);
+    for (const QString& lock : c.locksOn)
+        turnOnLock(lock);
+    QSignalSpy activated(m_hotkey.get(), &GlobalHotkey::activated);
+
+    for (const QString& keys : c.presses)
+        ASSERT_TRUE(press(keys)) << keys.toStdString();
+    // The shortcut itself last: once its activation is in, every earlier one is too.
+    ASSERT_TRUE(press(QString::fromLatin1(c.shortcutKeys)));
+    EXPECT_EQ(settledCount(activated, c.activationsBeforeShortcut + 1),
+              c.activationsBeforeShortcut + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Combinations, X11GlobalHotkeyPresses,
+    testing::Values(
+        PressCase{"CtrlAltT", ctrlAltT, "ctrl+alt+t", {}, {"ctrl+alt+t"}, 1},
+        PressCase{"OtherCombinationsDoNot",
+                  ctrlAltT,
+                  "ctrl+alt+t",
+                  {},
+                  {"t", "ctrl+t", "alt+t", "ctrl+alt+shift+t", "super+ctrl+alt+t", "ctrl+alt+y"},
+                  0},
+        PressCase{"WithShift",
+                  KeyboardShortcut(Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier),
+                  "ctrl+shift+F5",
+                  {},
+                  {"ctrl+F5", "shift+F5", "ctrl+shift+F5"},
+                  1},
+        PressCase{
+            "LetterWithShift",
+            KeyboardShortcut(Qt::Key_T, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier),
+            "ctrl+alt+shift+t",
+            {},
+            {"ctrl+alt+t"},
+            0},
+        PressCase{"NumLockOn", ctrlAltT, "ctrl+alt+t", {"Num_Lock"}, {"ctrl+alt+t"}, 1},
+        PressCase{"CapsLockOn", ctrlAltT, "ctrl+alt+t", {"Caps_Lock"}, {"ctrl+alt+t"}, 1},
+        PressCase{"NumAndCapsLockOn",
+                  ctrlAltT,
+                  "ctrl+alt+t",
+                  {"Num_Lock", "Caps_Lock"},
+                  {"ctrl+alt+t"},
+                  1},
+        PressCase{"MetaIsSuper",
+                  KeyboardShortcut(Qt::Key_K, Qt::MetaModifier | Qt::AltModifier),
+                  "super+alt+k",
+                  {},
+                  {"alt+k"},
+                  0},
+        PressCase{"Space",
+                  KeyboardShortcut(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier),
+                  "ctrl+alt+space",
+                  {},
+                  {"ctrl+space"},
+                  0}),
+    [](const testing::TestParamInfo<PressCase>& info) { return std::string(info.param.label); });
+
+TEST_F(X11GlobalHotkeyTest, HeldDownKeyTogglesOnce)
+{
+    ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
+    QSignalSpy activated(m_hotkey.get(), &GlobalHotkey::activated);
+    ASSERT_TRUE(hotkeyTestDisplay->xdotool({"keydown", "ctrl+alt+t"}));
+    QThread::msleep(1500); // well past the X server's auto-repeat delay
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hotkeyTestDisplay->xdotool({"keyup", "ctrl+alt+t"}));
+    ASSERT_TRUE(press("ctrl+alt+t"));
+    EXPECT_EQ(settledCount(activated, 2), 2);
+}
+
+TEST_F(X11GlobalHotkeyTest, UnregisteredShortcutNoLongerActivates)
+{
+    ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
+    m_hotkey->unregisterShortcut();
+    EXPECT_EQ(m_hotkey->state(), GlobalHotkey::State::Unregistered);
+    QSignalSpy activated(m_hotkey.get(), &GlobalHotkey::activated);
+    ASSERT_TRUE(press("ctrl+alt+t"));
+
+    ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
+    ASSERT_TRUE(press("ctrl+alt+t"));
+    EXPECT_EQ(settledCount(activated, 1), 1);
+}
+
+TEST_F(X11GlobalHotkeyTest, RegisteringAnotherShortcutReplacesTheFirst)
+{
+    ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
+    ASSERT_TRUE(m_hotkey->registerShortcut(
+        KeyboardShortcut(Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier)));
+    QSignalSpy activated(m_hotkey.get(), &GlobalHotkey::activated);
+    ASSERT_TRUE(press("ctrl+alt+t"));
+    ASSERT_TRUE(press("ctrl+alt+y"));
+    EXPECT_EQ(settledCount(activated, 1), 1);
+
+    // And the first is free for others again.
+    OtherX11Program other(hotkeyTestDisplay->display());
+    EXPECT_TRUE(other.grab(keysymT, xControl | xAlt));
+}
+
+TEST_F(X11GlobalHotkeyTest, ShortcutHeldByAnotherProgramFailsCleanly)
+{
+    OtherX11Program other(hotkeyTestDisplay->display());
+    ASSERT_TRUE(other.grab(keysymT, xControl | xAlt));
+
+    QSignalSpy stateChanges(m_hotkey.get(), &GlobalHotkey::stateChanged);
+    EXPECT_FALSE(m_hotkey->registerShortcut(ctrlAltT));
+    EXPECT_EQ(m_hotkey->state(), GlobalHotkey::State::Failed);
+    EXPECT_TRUE(m_hotkey->errorString().contains("another program"))
+        << m_hotkey->errorString().toStdString();
+    EXPECT_TRUE(m_hotkey->errorString().contains("Ctrl+Alt+T"));
+    EXPECT_FALSE(stateChanges.isEmpty());
+
+    // Once the other program lets go, it can be had.
+    other.quit();
+    EXPECT_TRUE(m_hotkey->registerShortcut(ctrlAltT)) << m_hotkey->errorString().toStdString();
+    QSignalSpy activated(m_hotkey.get(), &GlobalHotkey::activated);
+    ASSERT_TRUE(press("ctrl+alt+t"));
+    EXPECT_EQ(settledCount(activated, 1), 1);
+}
+
+TEST_F(X11GlobalHotkeyTest, PartlyHeldShortcutLeavesNoGrabBehind)
+{
+    // The other program holds only the Num Lock variant: the plain one, which the failed
+    // registration grabbed first, must be given back.
+    OtherX11Program other(hotkeyTestDisplay->display());
+    ASSERT_TRUE(other.grab(keysymT, xControl | xAlt | xNumLock));
+    EXPECT_FALSE(m_hotkey->registerShortcut(ctrlAltT));
+
+    OtherX11Program third(hotkeyTestDisplay->display());
+    EXPECT_TRUE(third.grab(keysymT, xControl | xAlt));
+}
+
+TEST_F(X11GlobalHotkeyTest, DestroyingTheHotkeyGivesTheKeysBack)
+{
+    ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
+    m_hotkey.reset();
+    OtherX11Program other(hotkeyTestDisplay->display());
+    EXPECT_TRUE(other.grab(keysymT, xControl | xAlt));
+}
+
+TEST_F(X11GlobalHotkeyTest, ShortcutsThatCannotBeGrabbedFailWithAReason)
+{
+    const KeyboardShortcut cases[] = {
+        KeyboardShortcut(0, Qt::ControlModifier),                             // no key
+        KeyboardShortcut(Qt::Key_Shift, Qt::ControlModifier),                 // a modifier alone
+        KeyboardShortcut(Qt::Key_LaunchG, Qt::ControlModifier),               // no keysym
+        KeyboardShortcut(Qt::Key_F35, Qt::ControlModifier | Qt::AltModifier), // not on the keyboard
+    };
+    for (const KeyboardShortcut& shortcut : cases) {
+        EXPECT_FALSE(m_hotkey->registerShortcut(shortcut)) << shortcut.toString().toStdString();
+        EXPECT_EQ(m_hotkey->state(), GlobalHotkey::State::Failed);
+        EXPECT_FALSE(m_hotkey->errorString().isEmpty());
+    }
+}
+
+TEST_F(X11GlobalHotkeyTest, FactoryPicksX11OnXcb)
+{
+    GlobalHotkeyFactory::Choice choice = GlobalHotkeyFactory::create();
+    ASSERT_NE(choice.hotkey, nullptr);
+    EXPECT_EQ(choice.hotkey->backendName(), QStringLiteral("X11"));
+    EXPECT_TRUE(choice.unavailableReason.isEmpty());
+}
