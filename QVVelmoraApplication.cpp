@@ -5,8 +5,10 @@
 #include "SettingsStore.h"
 #include "SystemLog.h"
 #include "ZRMessageBoxAlertService.h"
+#include "ZRPosting.h"
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -78,9 +80,18 @@ QVVelmoraApplication* QVVelmoraApplication::sharedApplication()
     return qobject_cast<QVVelmoraApplication*>(QCoreApplication::instance());
 }
 
+QString QVVelmoraApplication::installedPluginFolder()
+{
+    // A program run from its build folder loads the plug-ins built beside it.
+    const QString besideProgram = applicationDirPath() + QStringLiteral("/plugins");
+    if (QFileInfo(besideProgram).isDir())
+        return besideProgram;
+    return QStringLiteral(VELMORA_PLUGIN_DIR);
+}
+
 void QVVelmoraApplication::awakeFromNib()
 {
-    // The posting plug-ins are loaded by the posting framework once it is linked in.
+    ZRPosting::_reloadBundles(ZRPosting::standardPluginFolders(installedPluginFolder()));
 }
 
 int QVVelmoraApplication::runModalForWindow(QDialog* window)

@@ -17,8 +17,9 @@ public:
 
     static QVVelmoraApplication* sharedApplication();
 
-    // Loads the posting plug-ins.
+    // Loads the posting plug-ins: the install's folder, then the user's.
     void awakeFromNib();
+    static QString installedPluginFolder();
 
     int runModalForWindow(QDialog* window);
     void stopModal();

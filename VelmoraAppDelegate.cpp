@@ -114,6 +114,8 @@ void VelmoraAppDelegate::applicationDidFinishLaunching()
     _stateTimer->setInterval(1000);
     connect(_stateTimer, &QTimer::timeout, this, &VelmoraAppDelegate::_distibuteUpdate);
     _stateTimer->start();
+    _startMotionSensor();
+    _installGlobalShortcut(); // before the preferences load and register the shortcut
 
     _restoreCurrentTask();
     _recoveryKeeper = new ZRRecoveryKeeper([] { return nameOfCurrentTask(); }, this);
@@ -121,6 +123,7 @@ void VelmoraAppDelegate::applicationDidFinishLaunching()
 
     _createStatusItem();
     postTaskListUpdated();
+    _checkForUpdatesAtStart();
 
     if (auto* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, &VelmoraAppDelegate::removeStatusItem);
@@ -381,7 +384,7 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     if (record && record->hasPostSetup()) {
         const QString type = record->postSetup().value(QStringLiteral("type")).toString();
         addItem(menu, QStringLiteral("Post Time To %1").arg(type),
-                c ? c->_actionFor(QStringLiteral("post")) : nullptr, true);
+                c ? std::function<void()>([c] { c->post(); }) : nullptr, true);
     } else {
         addItem(menu, QStringLiteral("No Integration Set Up"), nullptr);
     }
@@ -399,10 +402,10 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
 
     menu->addSeparator();
     QAction* updates = addItem(menu, QStringLiteral("Check For Updates"),
-                               c ? c->_actionFor(QStringLiteral("checkForUpdates")) : nullptr);
+                               call(&VelmoraAppDelegate::checkForUpdates));
     updates->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
     QAction* preferences = addItem(menu, QStringLiteral("Preferences..."),
-                                   c ? c->_actionFor(QStringLiteral("showPreferences")) : nullptr);
+                                   call(&VelmoraAppDelegate::showPreferences));
     preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     menu->addSeparator();
     QAction* quit = addItem(menu, QStringLiteral("Quit"), [] { QCoreApplication::quit(); });

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "IdleTimeSource.h"
+#include "ZRTimerWindow.h" // window() converts the guarded pointer inline
+
+#include "MotionSensor.h"
+#include "ZRShakeDetector.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,11 +16,18 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
+class QDialog;
 class QMenu;
 class QTimer;
 class QVTaskNodeData;
+class ZRPullDownButton;
+class ZRGlobalShortcut;
+class ZRPreferencesWindow;
 class ZRRecoveryKeeper;
-class ZRTimerWindow;
+class ZRTimeEditor;
+class ZRTimeModifyingWindow;
+class ZRTimeRoundingWindow;
 class ZRVelmoraStatusView;
 
 namespace velmora {
@@ -53,6 +66,24 @@ public:
     // shown disabled.
     void setAction(const QString& name, std::function<void()> action);
 
+    // The preferences window (VelmoraAppDelegatePreferences.cpp), made on first use.
+    ZRPreferencesWindow* preferencesWindow();
+    ZRGlobalShortcut* globalShortcut() const { return _globalShortcut; }
+    // The shake check's previous sample and shake (VelmoraAppDelegateShake.cpp).
+    const ZRShakeDetector& shakeDetector() const { return _shakeDetector; }
+    bool motionSensorStarted() const { return smsInitialized; }
+
+    // The Round Time and Edit Time dialogs, made on first use.
+    ZRTimeRoundingWindow* timeRoundingWindow();
+    ZRTimeModifyingWindow* timeModifyingWindow();
+    // Where the idle check reads the idle time: the desktop's own source, found on the
+    // first check, unless one was set here.
+    void setIdleTimeSource(std::unique_ptr<velmora::IdleTimeSource> source);
+    velmora::IdleTimeSource* idleTimeSource();
+    double idleTimeInterval() const { return _idleTimeInterval; }
+    // The idle dialog's project chooser, present only while that dialog is shown.
+    ZRPullDownButton* idleCheckProjectPopUpButton() const;
+
 public slots:
     void awakeFromNib();
     void applicationDidFinishLaunching();
@@ -63,6 +94,35 @@ public slots:
     void switchToTask(QAction* sender);
     void switchToTaskNamed(const QString& name);
     void showTimer();
+    // Stops the clock and posts the current project's time through its plug-in; true
+    // when the plug-in reported success.
+    bool post();
+
+    // Preferences, updates and the relaunch (VelmoraAppDelegatePreferences.cpp).
+    void showPreferences();
+    void addProject();
+    void checkForUpdates();
+    // Saves everything, then starts the program anew in place of this process.
+    void relaunch();
+
+    // Shaking the computer toggles the clock (VelmoraAppDelegateShake.cpp): one check
+    // per housekeeping tick once the motion sensor started.
+    void smsSensorUpdate(QObject* sender = nullptr);
+    void smsSensorLog(const QString& line);
+
+    // Time adjustment (VelmoraAppDelegateTimeAdjustment.cpp). Each stops the clock first
+    // and leaves it stopped. A reset without a sender (after posting) asks nothing.
+    void resetTimer(QObject* sender = nullptr);
+    void roundTime(QObject* sender = nullptr);
+    void _timeRoundingDone();
+    void _timeRoundingCancel();
+    void editTime(QObject* sender = nullptr);
+    void _timeModificationDone();
+    void _timeModificationCancel();
+
+    // Idle detection (VelmoraAppDelegateIdle.cpp), once per housekeeping tick.
+    void idleCheck();
+    void idleCheckSelectProject(QAction* sender);
 
 protected:
     void _saveCurrentTime();
@@ -74,7 +134,14 @@ private:
     void _createStatusItem();
     void _showStatusMenu(const QPoint& globalPos);
     static QMenu* _buildMenu(bool statusMenu);
+    // The timer window's project chooser and context menu (VelmoraAppDelegateTimerWindow.cpp).
+    void _setUpTimerInterface();
+    void _runTimeDialog(QDialog* dialog);
+    void _endTimeDialog(QDialog* dialog);
     std::function<void()> _actionFor(const QString& name) const;
+    void _installGlobalShortcut();
+    void _startMotionSensor();
+    void _checkForUpdatesAtStart();
 
     QPointer<ZRTimerWindow> _window;
     std::unique_ptr<velmora::StatusItem> _statusItem;
@@ -87,4 +154,16 @@ private:
     ZRRecoveryKeeper* _recoveryKeeper = nullptr;
     std::vector<std::function<void()>> _housekeepingTasks;
     std::map<QString, std::function<void()>> _actions;
+    QPointer<ZRPreferencesWindow> _preferencesWindow;
+    ZRGlobalShortcut* _globalShortcut = nullptr;
+    std::unique_ptr<velmora::MotionSensor> _motionSensor;
+    ZRShakeDetector _shakeDetector;
+
+    QPointer<ZRTimeModifyingWindow> _timeModifyingWindow;
+    ZRTimeEditor* _timeEditor = nullptr;
+    QPointer<ZRTimeRoundingWindow> _timeRoundingWindow;
+    QComboBox* _timeRoundUpDown = nullptr;
+    QComboBox* _timeRoundTime = nullptr;
+    std::unique_ptr<velmora::IdleTimeSource> _idleTimeSource;
+    QPointer<ZRPullDownButton> _idleCheckProjectPopUpButton;
 };

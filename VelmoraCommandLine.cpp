@@ -1,0 +1,179 @@
+#include "VelmoraCommandLine.h"
+
+#include "VelmoraControlService.h"
+#include "ZRTimeTransformer.h"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitNotRunning = 3;
+constexpr int kExitFailed = 1;
+// Commands may show a dialog (a question, an alert) that waits for the user.
+constexpr int kCallTimeoutMs = 10 * 60 * 1000;
+
+const char* const kUsage =
+    "Usage: velmora [COMMAND]\n"
+    "\n"
+    "Without a command, starts Velmora (or shows the timer of the one already running).\n"
+    "\n"
+    "Commands, sent to the running Velmora:\n"
+    "  start             start the clock on the current project\n"
+    "  stop              stop the clock and store the time in the project\n"
+    "  toggle            start or stop the clock\n"
+    "  status [--format FORMAT]\n"
+    "                    print the project and its time; exits with 3 when Velmora is\n"
+    "                    not running. FORMAT may use {project}, {time}, {seconds},\n"
+    "                    {state} (running or stopped); default \"{project} {time} {state}\"\n"
+    "  projects          list the projects\n"
+    "  switch NAME       make NAME the current project\n"
+    "  post              post the current project's time\n"
+    "  show              show the timer window\n"
+    "\n"
+    "  -h, --help        show this help\n"
+    "  -v, --version     show the version\n";
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+const QStringList kCommands{"start",    "stop",   "toggle", "status",
+                            "projects", "switch", "post",   "show"};
+
+int notRunning()
+{
+    err() << "Velmora is not running.\n";
+    return kExitNotRunning;
+}
+
+} // namespace
+
+bool VelmoraCommandLine::isClientInvocation(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return false;
+    const QString first = arguments.at(1);
+    return kCommands.contains(first) || first.startsWith(QLatin1Char('-'));
+}
+
+bool VelmoraCommandLine::showRunningInstance()
+{
+    QDBusInterface velmora(QLatin1String(VelmoraControlService::serviceName),
+                           QLatin1String(VelmoraControlService::objectPath),
+                           QLatin1String(VelmoraControlService::interfaceName),
+                           QDBusConnection::sessionBus());
+    if (!velmora.isValid())
+        return false;
+    return velmora.call(QStringLiteral("Show")).type() == QDBusMessage::ReplyMessage;
+}
+
+int VelmoraCommandLine::run(const QStringList& arguments)
+{
+    const QString command = arguments.value(1);
+    if (command == QLatin1String("-h") || command == QLatin1String("--help")) {
+        out() << kUsage;
+        return 0;
+    }
+    if (command == QLatin1String("-v") || command == QLatin1String("--version")) {
+        out() << "velmora " << VELMORA_VERSION << "\n";
+        return 0;
+    }
+    if (!kCommands.contains(command)) {
+        err() << "velmora: unknown command \"" << command << "\"\n\n" << kUsage;
+        return kExitUsage;
+    }
+
+    QString format = QStringLiteral("{project} {time} {state}");
+    const QStringList rest = arguments.mid(2);
+    if (command == QLatin1String("status")) {
+        if (rest.size() == 2 && rest.at(0) == QLatin1String("--format"))
+            format = rest.at(1);
+        else if (!rest.isEmpty()) {
+            err() << "velmora: status takes only --format FORMAT\n";
+            return kExitUsage;
+        }
+    } else if (command == QLatin1String("switch")) {
+        if (rest.size() != 1) {
+            err() << "velmora: switch takes one project name\n";
+            return kExitUsage;
+        }
+    } else if (!rest.isEmpty()) {
+        err() << "velmora: " << command << " takes no arguments\n";
+        return kExitUsage;
+    }
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return notRunning();
+    QDBusInterface velmora(QLatin1String(VelmoraControlService::serviceName),
+                           QLatin1String(VelmoraControlService::objectPath),
+                           QLatin1String(VelmoraControlService::interfaceName), bus);
+    if (!velmora.isValid())
+        return notRunning();
+    velmora.setTimeout(kCallTimeoutMs);
+
+    auto call = [&velmora](const QString& method, const QVariantList& args = {}) {
+        QDBusMessage reply = velmora.callWithArgumentList(QDBus::Block, method, args);
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            err() << "velmora: " << reply.errorMessage() << "\n";
+        return reply;
+    };
+    auto failed = [](const QDBusMessage& reply) {
+        return reply.type() != QDBusMessage::ReplyMessage;
+    };
+
+    if (command == QLatin1String("status")) {
+        const QDBusMessage project = call(QStringLiteral("Project"));
+        const QDBusMessage seconds = call(QStringLiteral("Seconds"));
+        const QDBusMessage running = call(QStringLiteral("Running"));
+        if (failed(project) || failed(seconds) || failed(running))
+            return notRunning();
+        const qulonglong secs = seconds.arguments().value(0).toULongLong();
+        QString line = format;
+        line.replace(QLatin1String("{project}"), project.arguments().value(0).toString());
+        line.replace(QLatin1String("{time}"), ZRTimeTransformer::stringFromSeconds(secs));
+        line.replace(QLatin1String("{seconds}"), QString::number(secs));
+        line.replace(QLatin1String("{state}"), running.arguments().value(0).toBool()
+                                                   ? QStringLiteral("running")
+                                                   : QStringLiteral("stopped"));
+        out() << line << "\n";
+        return 0;
+    }
+    if (command == QLatin1String("projects")) {
+        const QDBusMessage reply = call(QStringLiteral("Projects"));
+        if (failed(reply))
+            return kExitFailed;
+        for (const QString& name : reply.arguments().value(0).toStringList())
+            out() << name << "\n";
+        return 0;
+    }
+
+    static const QHash<QString, QString> methods{{"start", "Start"},   {"stop", "Stop"},
+                                                 {"toggle", "Toggle"}, {"switch", "Switch"},
+                                                 {"post", "Post"},     {"show", "Show"}};
+    QVariantList args;
+    if (command == QLatin1String("switch"))
+        args.append(rest.at(0));
+    const QDBusMessage reply = call(methods.value(command), args);
+    if (failed(reply))
+        return kExitFailed;
+    if (command == QLatin1String("start") && !reply.arguments().value(0).toBool())
+        return kExitFailed; // no project, or the administrator check refused
+    if (command == QLatin1String("stop") && reply.arguments().value(0).toBool())
+        return kExitFailed;
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDBusContext>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// Velmora on the session bus: the command-line client, status bars and desktop-file
+// actions drive the running program through it. Each call acts exactly as the matching
+// menu item, with the same rules, alerts and saving.
+class VelmoraControlService : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "io.velmora.Velmora.Control")
+public:
+    static constexpr const char* serviceName = "io.velmora.Velmora";
+    static constexpr const char* objectPath = "/io/velmora/Velmora";
+    static constexpr const char* interfaceName = "io.velmora.Velmora.Control";
+
+    explicit VelmoraControlService(QObject* parent = nullptr);
+    // Takes the bus name; false when another instance holds it (or there is no bus).
+    bool registerOnSessionBus(QString* error = nullptr);
+
+public slots:
+    // Each answers whether the clock runs afterwards.
+    bool Start();
+    bool Stop();
+    bool Toggle();
+    // project name ("" when none), seconds, time text, running
+    QString Project();
+    qulonglong Seconds();
+    bool Running();
+    QStringList Projects();
+    void Switch(const QString& name);
+    void Post();
+    void Show();
+};
