@@ -1,0 +1,73 @@
+#include "FormEndpoint.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+FormEndpoint::FormEndpoint() : _server(std::make_unique<httplib::Server>())
+{
+    _server->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        if (_delayMilliseconds > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(_delayMilliseconds));
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _requests.push_back({request.method, request.path,
+                                 request.get_header_value("Content-Type"),
+                                 QByteArray::fromStdString(request.body)});
+        }
+        response.status = _status;
+        if (_status >= 300 && _status < 400)
+            response.set_header("Location", "/elsewhere");
+        response.set_content("answer", "text/plain");
+    });
+    _port = _server->bind_to_any_port("127.0.0.1");
+    _thread = std::thread([this] { _server->listen_after_bind(); });
+    while (!_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FormEndpoint::~FormEndpoint()
+{
+    _server->stop();
+    _thread.join();
+}
+
+QString FormEndpoint::host() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(_port);
+}
+
+std::vector<FormEndpoint::Request> FormEndpoint::requests() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _requests;
+}
+
+QList<QPair<QString, QString>> FormEndpoint::decodedForm(const QByteArray& body)
+{
+    QList<QPair<QString, QString>> pairs;
+    for (const QByteArray& pair : body.split('&')) {
+        const qsizetype equals = pair.indexOf('=');
+        pairs.append({QString::fromUtf8(QByteArray::fromPercentEncoding(pair.left(equals))),
+                      QString::fromUtf8(QByteArray::fromPercentEncoding(pair.mid(equals + 1)))});
+    }
+    return pairs;
+}
+
+int refusingPort()
+{
+    // Bind, note the port, close: nothing listens there afterwards.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}

@@ -1,0 +1,65 @@
+#include "ReportingFixture.h"
+
+#include "SettingsStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+
+std::string answerCaseName(const ::testing::TestParamInfo<int>& info)
+{
+    return info.param == 0 ? std::string("Refused") : "Status" + std::to_string(info.param);
+}
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+void ReportingFixture::SetUp()
+{
+    ASSERT_TRUE(home.isValid());
+    const QByteArray root = home.path().toUtf8();
+    qputenv("HOME", root);
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_DATA_HOME", root + "/data");
+    qputenv("XDG_CACHE_HOME", root + "/cache");
+    qputenv("XDG_STATE_HOME", root + "/state");
+    velmora::SettingsStore::reopen();
+    velmora::AlertService::setInstance(&alerts);
+}
+
+void ReportingFixture::TearDown()
+{
+    closeReporterWindows();
+    velmora::AlertService::setInstance(nullptr);
+    velmora::SettingsStore::reopen();
+}
+
+void ReportingFixture::setSetting(const QString& key, const QVariant& value)
+{
+    velmora::SettingsStore::defaults().setValue(key, value);
+}
+
+QList<QWidget*> ReportingFixture::reporterWindows()
+{
+    QList<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("ExceptionReporter") && widget->isVisible())
+            windows.append(widget);
+    }
+    return windows;
+}
+
+void ReportingFixture::closeReporterWindows()
+{
+    for (QWidget* window : reporterWindows())
+        window->close();
+    settle();
+}
+
+void ReportingFixture::settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

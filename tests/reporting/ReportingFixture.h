@@ -1,0 +1,39 @@
+#pragma once
+
+#include "RecordingAlertService.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+class QWidget;
+
+// Cases of endpoint answers are HTTP statuses, 0 standing for a refused connection.
+std::string answerCaseName(const ::testing::TestParamInfo<int>& info);
+
+// Readable failure messages for Qt strings.
+void PrintTo(const QString& text, std::ostream* out);
+
+// A fresh home for each test (HOME and the XDG folders in a temporary folder, an empty
+// settings store), alerts recorded instead of shown, and no reporter window left over.
+class ReportingFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void setSetting(const QString& key, const QVariant& value);
+    // The visible exception reporter windows.
+    static QList<QWidget*> reporterWindows();
+    static void closeReporterWindows();
+    // Lets queued work (events posted from other threads, deferred deletes) run.
+    static void settle();
+
+    QTemporaryDir home;
+    RecordingAlertService alerts;
+};
