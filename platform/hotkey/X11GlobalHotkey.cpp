@@ -120,6 +120,14 @@ struct X11GlobalHotkey::Keyboard
 X11GlobalHotkey::X11GlobalHotkey(xcb_connection_t* connection, quint32 rootWindow, QObject* parent)
     : GlobalHotkey(parent), m_connection(connection), m_root(rootWindow)
 {
+    // Clients of the X keyboard extension (Qt is one) hear of keymap changes through
+    // its events instead of the core MappingNotify.
+    const char xkb[] = "XKEYBOARD";
+    xcb_query_extension_reply_t* extension = xcb_query_extension_reply(
+        m_connection, xcb_query_extension(m_connection, sizeof xkb - 1, xkb), nullptr);
+    if (extension != nullptr && extension->present)
+        m_xkbEvent = extension->first_event;
+    std::free(extension);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -155,6 +163,12 @@ bool X11GlobalHotkey::registerShortcut(const KeyboardShortcut& shortcut)
 {
     if (!beginRegistration(shortcut))
         return false;
+    return grab();
+}
+
+bool X11GlobalHotkey::grab()
+{
+    const KeyboardShortcut shortcut = this->shortcut();
     const std::optional<KeySymbolTable::Symbol> symbol = KeySymbolTable::forQtKey(shortcut.key());
     if (!symbol)
         return failUnusableKey();
@@ -218,8 +232,23 @@ void X11GlobalHotkey::ungrab()
 
 void X11GlobalHotkey::regrabAfterKeyboardChange()
 {
-    if (state() == State::Registered)
-        registerShortcut(shortcut());
+    m_regrabPending = false;
+    if (state() != State::Registered)
+        return;
+    ungrab();
+    grab();
+}
+
+bool X11GlobalHotkey::isKeyboardChange(const void* event, quint8 type) const
+{
+    if (type == XCB_MAPPING_NOTIFY)
+        return true;
+    if (m_xkbEvent == 0 || type != m_xkbEvent)
+        return false;
+    // The second byte says which keyboard event: 0 a new keyboard (another layout),
+    // 1 a changed keymap. The rest (state changes) come with every modifier press.
+    const quint8 xkbType = static_cast<const quint8*>(event)[1];
+    return xkbType == 0 || xkbType == 1;
 }
 
 bool X11GlobalHotkey::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -229,10 +258,13 @@ bool X11GlobalHotkey::nativeEventFilter(const QByteArray& eventType, void* messa
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const quint8 type = event->response_type & 0x7f;
 
-    if (type == XCB_MAPPING_NOTIFY) {
-        // The keyboard changed (layout switch, xmodmap): the key may sit elsewhere now.
-        // Qt reads the event too; grab anew once it has.
-        QTimer::singleShot(0, this, &X11GlobalHotkey::regrabAfterKeyboardChange);
+    if (isKeyboardChange(event, type)) {
+        // The keyboard changed (another layout, xmodmap): the key may sit elsewhere now.
+        // Qt reads the event too; grab anew once it has, once for a burst of changes.
+        if (!m_regrabPending) {
+            m_regrabPending = true;
+            QTimer::singleShot(0, this, &X11GlobalHotkey::regrabAfterKeyboardChange);
+        }
         return false;
     }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
@@ -251,9 +283,12 @@ bool X11GlobalHotkey::nativeEventFilter(const QByteArray& eventType, void* messa
     if ((key->state & significant) != m_modifiers)
         return false;
     // A key held down repeats: as presses alone, or as release and press at the same
-    // instant. One press is one toggle.
-    const bool repeat = m_keyDown || (m_lastReleaseTime != 0 && key->time == m_lastReleaseTime);
+    // instant. One press is one toggle. Repeats follow each other within a fraction of
+    // a second, so a press long after the last one counts even if its release was lost.
+    const bool heldDown = m_keyDown && quint32(key->time - m_lastPressTime) < 1000;
+    const bool repeat = heldDown || (m_lastReleaseTime != 0 && key->time == m_lastReleaseTime);
     m_keyDown = true;
+    m_lastPressTime = key->time;
     if (!repeat)
         emit activated();
     return true;

@@ -33,8 +33,11 @@ public:
 
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    // Grabs shortcut() in every variant: Registered, or Failed with the reason.
+    bool grab();
     void ungrab();
     void regrabAfterKeyboardChange();
+    bool isKeyboardChange(const void* event, quint8 type) const;
 
     struct Keyboard;
     xcb_connection_t* m_connection;
@@ -44,7 +47,10 @@ private:
     quint16 m_modifiers = 0;    // the X modifier mask of the shortcut
     quint16 m_lockMasks = 0;    // the masks that do not matter: Caps, Num and Scroll Lock
     bool m_keyDown = false;     // held down: further presses are the key repeating
+    quint32 m_lastPressTime = 0;
     quint32 m_lastReleaseTime = 0;
+    quint8 m_xkbEvent = 0; // the X keyboard extension's event code; 0 without it
+    bool m_regrabPending = false;
 };
 
 } // namespace velmora

@@ -164,6 +164,25 @@ TEST_F(X11GlobalHotkeyTest, HeldDownKeyTogglesOnce)
     EXPECT_EQ(settledCount(activated, 2), 2);
 }
 
+TEST_F(X11GlobalHotkeyTest, KeyboardChangeMovesTheGrabWithTheKey)
+{
+    ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
+    OtherX11Program layoutSwitcher(hotkeyTestDisplay->display());
+    ASSERT_TRUE(layoutSwitcher.moveKeysymToAnotherKey(keysymT));
+    QSignalSpy stateChanges(m_hotkey.get(), &GlobalHotkey::stateChanged);
+    QSignalSpy activated(m_hotkey.get(), &GlobalHotkey::activated);
+    // Let the keymap change reach the program before the key is pressed.
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(press("ctrl+alt+t")); // xdotool types t on its new key
+    EXPECT_EQ(settledCount(activated, 1), 1);
+    EXPECT_TRUE(stateChanges.isEmpty()); // moving the grab is no new registration
+    EXPECT_EQ(m_hotkey->state(), GlobalHotkey::State::Registered);
+    layoutSwitcher.restoreKeyboard();
+}
+
 TEST_F(X11GlobalHotkeyTest, UnregisteredShortcutNoLongerActivates)
 {
     ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));

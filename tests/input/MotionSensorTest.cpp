@@ -1,3 +1,4 @@
+#include "FakeMotionSensor.h"
 #include "IioAccelerometer.h"
 
 #include "QtPrinters.h"
@@ -265,4 +266,20 @@ TEST(MotionCalibrationTest, UnreadableCalibrationIsRefusedAndTheCurrentOneStays)
     // Whole numbers are numbers too (a hand-edited settings file).
     EXPECT_TRUE(sensor.loadCalibration({{"offsetX", 0}, {"offsetY", 0}, {"offsetZ", 1}}));
     EXPECT_EQ(sensor.calibration(), (MotionCalibration{0, 0, 1}));
+}
+
+TEST(MotionSensorTest, CalibratedReadingsPassFailuresOn)
+{
+    FakeMotionSensor sensor;
+    ASSERT_TRUE(sensor.start());
+    sensor.setCalibration({0.01, 0.02, 1.0});
+    sensor.queue(MotionSample{0.06f, 0.40f, 1.05f});
+    sensor.queue(std::nullopt);
+
+    const MotionSample calibrated = sensor.readSample().value();
+    EXPECT_FLOAT_EQ(calibrated.x, 0.05f);
+    EXPECT_FLOAT_EQ(calibrated.y, 0.38f);
+    EXPECT_NEAR(calibrated.z, 0.05f, 1e-6);
+    EXPECT_FALSE(sensor.readSample().has_value()); // a failed reading stays a failure
+    EXPECT_FALSE(sensor.readSample().has_value()); // and so does an empty queue
 }

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 OtherX11Program::OtherX11Program(const QString& display)
@@ -42,8 +43,67 @@ bool OtherX11Program::grab(uint32_t keysym, uint16_t modifierMask)
     return granted;
 }
 
+bool OtherX11Program::moveKeysymToAnotherKey(uint32_t keysym)
+{
+    if (!isConnected() || m_moved)
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+        m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, count), nullptr);
+    if (mapping == nullptr)
+        return false;
+    const int perKeycode = mapping->keysyms_per_keycode;
+    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+    std::optional<Moved> moved;
+    for (int i = 0; i < count; ++i) {
+        const xcb_keysym_t* row = keysyms + i * perKeycode;
+        const bool unused =
+            std::all_of(row, row + perKeycode, [](xcb_keysym_t k) { return k == 0; });
+        if (!moved && row[0] == keysym) {
+            moved = Moved{uint8_t(setup->min_keycode + i), 0, {row, row + perKeycode}};
+        }
+        if (unused && moved && moved->to == 0 && i > 0)
+            moved->to = uint8_t(setup->min_keycode + i);
+    }
+    // An unused keycode may come before the key itself: look again from the start.
+    for (int i = 0; moved && moved->to == 0 && i < count; ++i) {
+        const xcb_keysym_t* row = keysyms + i * perKeycode;
+        if (std::all_of(row, row + perKeycode, [](xcb_keysym_t k) { return k == 0; }))
+            moved->to = uint8_t(setup->min_keycode + i);
+    }
+    std::free(mapping);
+    if (!moved || moved->to == 0)
+        return false;
+    if (!setKeysyms(moved->to, moved->keysyms) ||
+        !setKeysyms(moved->from, std::vector<uint32_t>(moved->keysyms.size(), 0)))
+        return false;
+    m_moved = moved;
+    return true;
+}
+
+void OtherX11Program::restoreKeyboard()
+{
+    if (!m_moved)
+        return;
+    setKeysyms(m_moved->from, m_moved->keysyms);
+    setKeysyms(m_moved->to, std::vector<uint32_t>(m_moved->keysyms.size(), 0));
+    m_moved.reset();
+}
+
+bool OtherX11Program::setKeysyms(uint8_t keycode, const std::vector<uint32_t>& keysyms)
+{
+    xcb_generic_error_t* error = xcb_request_check(
+        m_connection, xcb_change_keyboard_mapping_checked(m_connection, 1, keycode,
+                                                          uint8_t(keysyms.size()), keysyms.data()));
+    const bool changed = error == nullptr;
+    std::free(error);
+    return changed;
+}
+
 void OtherX11Program::quit()
 {
+    restoreKeyboard();
     if (isConnected()) {
         // Release the grabs and wait until the server has done so, so that a grab that
         // follows on another connection cannot overtake the release.
