@@ -60,6 +60,8 @@ SelfSignedServer::SelfSignedServer()
     });
     _port = _server->bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { _server->listen_after_bind(); });
+    for (int wait = 0; _port > 0 && !_server->is_running() && wait < 5000; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 SelfSignedServer::~SelfSignedServer()

@@ -76,6 +76,9 @@ ServiceDouble::ServiceDouble() : _state(std::make_unique<State>())
     state->server.Delete(".*", handler);
     state->port = state->server.bind_to_any_port("127.0.0.1");
     state->thread = std::thread([state] { state->server.listen_after_bind(); });
+    // stop() before the server runs would be lost and leave the thread listening.
+    for (int wait = 0; state->port > 0 && !state->server.is_running() && wait < 5000; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 ServiceDouble::~ServiceDouble()

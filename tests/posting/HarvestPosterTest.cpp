@@ -1,0 +1,332 @@
+#include "HarvestPosterFixture.h"
+
+#include "ZRHeartbeat.h"
+#include "ZRXMLDocument.h"
+
+#include <QPushButton>
+
+using namespace std::chrono_literals;
+
+class HarvestPosterTest : public HarvestPosterFixture
+{
+};
+
+TEST_F(HarvestPosterTest, PostSendsOneTimeEntryWithInMemoryKeychain)
+{
+    storePassword();
+    service.answerWithFixture(QStringLiteral("POST"), QStringLiteral("/daily/add"),
+                              QStringLiteral("Harvest/daily_add_response.xml"), 201);
+    ZRHeartbeat::setCurrentTime(5400);
+    const QDate before = QDate::currentDate();
+    EXPECT_TRUE(harvest->postWithDictionary(setup(QStringLiteral("R&D <%@> at %@"))));
+    const QDate after = QDate::currentDate();
+
+    ASSERT_EQ(service.requests().size(), 1);
+    const RecordedRequest post = service.requests().first();
+    EXPECT_EQ(post.method, QStringLiteral("POST"));
+    EXPECT_EQ(post.path, QStringLiteral("/daily/add"));
+    EXPECT_EQ(post.header(QStringLiteral("host")), accountHost());
+    EXPECT_EQ(post.header(QStringLiteral("authorization")),
+              basic(QStringLiteral("ann:orbit-pa55")));
+    EXPECT_EQ(post.header(QStringLiteral("accept")), QStringLiteral("application/xml"));
+    EXPECT_EQ(post.header(QStringLiteral("content-type")), QStringLiteral("application/xml"));
+
+    const auto body = [](const QDate& day) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<request><notes>R&amp;D &lt;01:30:00&gt; at 01:30:00</notes>"
+                              "<hours>1.500000</hours><project_id>2</project_id>"
+                              "<task_id>20</task_id><spent_at>%1</spent_at></request>\n")
+            .arg(spentAt(day))
+            .toUtf8();
+    };
+    EXPECT_TRUE(post.body == body(before) || post.body == body(after)) << post.body.constData();
+
+    const ZRXMLDocument document = ZRXMLDocument::documentWithData(post.body);
+    QStringList order;
+    for (const ZRXMLNode& child : document.rootElement().children())
+        order << child.name();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("notes"), QStringLiteral("hours"),
+                                  QStringLiteral("project_id"), QStringLiteral("task_id"),
+                                  QStringLiteral("spent_at")}));
+    EXPECT_EQ(document.stringValuesForXPath(QStringLiteral("request/notes")),
+              QStringList{QStringLiteral("R&D <01:30:00> at 01:30:00")});
+}
+
+TEST_F(HarvestPosterTest, PostsTheClocksSecondsAsHoursWithInMemoryKeychain)
+{
+    storePassword();
+    service.answer(QStringLiteral("POST"), QStringLiteral("/daily/add"), 201, "<ok/>");
+    const QPair<quint64, QString> cases[] = {{0, QStringLiteral("0.000000")},
+                                             {1, QStringLiteral("0.000278")},
+                                             {3599, QStringLiteral("0.999722")},
+                                             {360000, QStringLiteral("100.000000")}};
+    for (const auto& [seconds, hours] : cases) {
+        ZRHeartbeat::setCurrentTime(seconds);
+        service.clearRequests();
+        EXPECT_TRUE(harvest->postWithDictionary(setup(QStringLiteral("no placeholder"))));
+        ASSERT_EQ(posts().size(), 1);
+        const ZRXMLDocument sent = ZRXMLDocument::documentWithData(posts().first().body);
+        EXPECT_EQ(sent.stringValuesForXPath(QStringLiteral("request/hours")), QStringList{hours});
+        EXPECT_EQ(sent.stringValuesForXPath(QStringLiteral("request/notes")),
+                  QStringList{QStringLiteral("no placeholder")});
+    }
+}
+
+TEST_F(HarvestPosterTest, PostSucceedsOnlyForStatusesFrom200To299WithInMemoryKeychain)
+{
+    storePassword();
+    const QPair<int, bool> cases[] = {{200, true},  {201, true},  {299, true},
+                                      {300, false}, {401, false}, {500, false}};
+    for (const auto& [status, success] : cases) {
+        service.answer(QStringLiteral("POST"), QStringLiteral("/daily/add"), status, "<answer/>");
+        EXPECT_EQ(harvest->postWithDictionary(setup()), success) << status;
+    }
+    EXPECT_TRUE(alerts.shown.isEmpty()); // the application, not the plug-in, reports a post
+}
+
+TEST_F(HarvestPosterTest, PostFailsWhenTheServiceDoesNotAnswerInTimeWithInMemoryKeychain)
+{
+    storePassword();
+    service.answer(QStringLiteral("POST"), QStringLiteral("/daily/add"), 201, "<ok/>");
+    service.delayAnswers(5s);
+    ZRURLConnection::setTimeoutCap(0.5);
+    EXPECT_FALSE(harvest->postWithDictionary(setup()));
+}
+
+TEST_F(HarvestPosterTest, PostWithoutAStoredPasswordSendsAnEmptyOneWithInMemoryKeychain)
+{
+    service.answer(QStringLiteral("POST"), QStringLiteral("/daily/add"), 401, "Denied");
+    EXPECT_FALSE(harvest->postWithDictionary(setup()));
+    ASSERT_EQ(posts().size(), 1);
+    EXPECT_EQ(posts().first().header(QStringLiteral("authorization")),
+              basic(QStringLiteral("ann:")));
+    EXPECT_TRUE(alerts.shown.isEmpty());
+}
+
+TEST_F(HarvestPosterTest, PostSendsNothingWhenTheKeychainCannotBeReadWithInMemoryKeychain)
+{
+    storePassword();
+    keychain.setUnavailable(QStringLiteral("No keychain service is running."));
+    EXPECT_FALSE(harvest->postWithDictionary(setup()));
+    EXPECT_TRUE(service.requests().isEmpty());
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown.first().messageText, QStringLiteral("Could not use the keychain."));
+}
+
+TEST_F(HarvestPosterTest, AnAccountNameThatIsNoHostNameReachesNoServerWithInMemoryKeychain)
+{
+    storePassword();
+    for (const QString& account : {QStringLiteral("evil.example/x?"), QStringLiteral("a b"),
+                                   QStringLiteral("ann@orbit"), QString()}) {
+        QVariantMap bad = setup();
+        bad.insert(QStringLiteral("address"), account);
+        EXPECT_FALSE(harvest->postWithDictionary(bad)) << account.toStdString();
+    }
+    EXPECT_TRUE(service.requests().isEmpty());
+}
+
+TEST_F(HarvestPosterTest, LoadingFillsTheViewAndSelectsTheStoredIdsWithInMemoryKeychain)
+{
+    storePassword();
+    answerLists();
+    harvest->setupView();
+    harvest->loadFromDictionary(setup());
+
+    EXPECT_EQ(field("_postTitleField")->text(), QStringLiteral("Worked %@"));
+    EXPECT_EQ(field("_postAddressField")->text(), QStringLiteral("orbit"));
+    EXPECT_EQ(field("_postUsernameField")->text(), QStringLiteral("ann"));
+    EXPECT_EQ(field("_postPasswordField")->text(), QStringLiteral("orbit-pa55"));
+    EXPECT_EQ(field("_postPasswordField")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(titles(popUp("_projectsPopupButton")),
+              (QStringList{QStringLiteral("Website=1"), QStringLiteral("Mobile & Tablet=2"),
+                           QStringLiteral("Support=3")}));
+    EXPECT_EQ(selectedId(popUp("_projectsPopupButton")), QStringLiteral("2"));
+    EXPECT_EQ(selectedId(popUp("_tasksPopupButton")), QStringLiteral("20"));
+    EXPECT_TRUE(harvest->validateDataConsistency());
+
+    const QList<RecordedRequest> requests = service.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests.at(0).path, QStringLiteral("/projects.xml"));
+    EXPECT_EQ(requests.at(1).path, QStringLiteral("/tasks.xml"));
+    for (const RecordedRequest& request : requests) {
+        EXPECT_EQ(request.method, QStringLiteral("GET"));
+        EXPECT_EQ(request.header(QStringLiteral("host")), accountHost());
+        EXPECT_EQ(request.header(QStringLiteral("accept")), QStringLiteral("application/xml"));
+        EXPECT_EQ(request.header(QStringLiteral("authorization")),
+                  basic(QStringLiteral("ann:orbit-pa55")));
+        EXPECT_TRUE(request.body.isEmpty());
+    }
+    EXPECT_TRUE(alerts.shown.isEmpty());
+}
+
+TEST_F(HarvestPosterTest, AStoredIdNoLongerListedLeavesTheFirstItemWithInMemoryKeychain)
+{
+    storePassword();
+    answerLists();
+    QVariantMap gone = setup();
+    gone.insert(QStringLiteral("project"), QStringLiteral("99"));
+    harvest->setupView();
+    harvest->loadFromDictionary(gone);
+    EXPECT_EQ(selectedId(popUp("_projectsPopupButton")), QStringLiteral("1"));
+    EXPECT_EQ(harvest->mutableDictionaryWithCurrentSetup().value(QStringLiteral("project")),
+              QStringLiteral("1"));
+}
+
+TEST_F(HarvestPosterTest, ReadsTheRecordedServiceListsWithInMemoryKeychain)
+{
+    storePassword();
+    service.answerWithFixture(QStringLiteral("GET"), QStringLiteral("/projects.xml"),
+                              QStringLiteral("Harvest/projects.xml"));
+    service.answerWithFixture(QStringLiteral("GET"), QStringLiteral("/tasks.xml"),
+                              QStringLiteral("Harvest/tasks.xml"));
+    harvest->setupView();
+    harvest->loadFromDictionary(setup());
+    EXPECT_EQ(titles(popUp("_projectsPopupButton")), QStringList{QStringLiteral("SuprGlu=1")});
+    EXPECT_EQ(titles(popUp("_tasksPopupButton")), QStringList{QStringLiteral("UI Design=1")});
+}
+
+TEST_F(HarvestPosterTest, AListThatFailsAlertsAndLeavesItsPopUpEmptyWithInMemoryKeychain)
+{
+    storePassword();
+    service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 500, "");
+    service.answer(QStringLiteral("GET"), QStringLiteral("/tasks.xml"), 200, TwoTasks);
+    harvest->setupView();
+    harvest->loadFromDictionary(setup());
+    EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
+    EXPECT_EQ(popUp("_tasksPopupButton")->count(), 2);
+    EXPECT_EQ(field("_postPasswordField")->text(), QStringLiteral("orbit-pa55"));
+    ASSERT_EQ(alerts.shown.size(), 1);
+    const velmora::Alert& alert = alerts.shown.first();
+    EXPECT_EQ(alert.messageText, QStringLiteral("Could not update the project list."));
+    EXPECT_EQ(alert.informativeText,
+              QStringLiteral("Please, check your internet connection and try again."));
+    EXPECT_EQ(alert.defaultButton, QStringLiteral("OK"));
+    EXPECT_TRUE(alert.alternateButton.isEmpty());
+    EXPECT_FALSE(harvest->validateDataConsistency());
+}
+
+TEST_F(HarvestPosterTest, AServiceThatHangsAlertsForEachListWithInMemoryKeychain)
+{
+    storePassword();
+    answerLists();
+    service.delayAnswers(5s);
+    ZRURLConnection::setTimeoutCap(0.3);
+    harvest->setupView();
+    harvest->loadFromDictionary(setup());
+    EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
+    EXPECT_EQ(popUp("_tasksPopupButton")->count(), 0);
+    ASSERT_EQ(alerts.shown.size(), 2);
+    EXPECT_EQ(alerts.shown.at(1).messageText, QStringLiteral("Could not update the project list."));
+}
+
+TEST_F(HarvestPosterTest, AnErrorPageInsteadOfAListShowsNoAlertWithInMemoryKeychain)
+{
+    storePassword(QStringLiteral("wrong"));
+    const QByteArray page = "<html><body><h1>401 Unauthorized</h1></body></html>";
+    service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 401, page,
+                   QStringLiteral("text/html"));
+    service.answer(QStringLiteral("GET"), QStringLiteral("/tasks.xml"), 401, page,
+                   QStringLiteral("text/html"));
+    harvest->setupView();
+    harvest->loadFromDictionary(setup());
+    EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
+    EXPECT_EQ(popUp("_tasksPopupButton")->count(), 0);
+    EXPECT_TRUE(alerts.shown.isEmpty());
+    EXPECT_FALSE(harvest->validateDataConsistency());
+}
+
+TEST_F(HarvestPosterTest, RefreshButtonsFetchWithTheAccountAsTypedWithInMemoryKeychain)
+{
+    answerLists();
+    harvest->setupView();
+    field("_postAddressField")->setText(QStringLiteral("orbit"));
+    field("_postUsernameField")->setText(QStringLiteral("bob"));
+    field("_postPasswordField")->setText(QStringLiteral("typed-pw"));
+    harvest->setupView()
+        ->findChild<QPushButton*>(QStringLiteral("_tasksPopupButtonRefreshButton"))
+        ->click();
+    ASSERT_EQ(service.requests().size(), 1);
+    EXPECT_EQ(service.requests().first().path, QStringLiteral("/tasks.xml"));
+    EXPECT_EQ(service.requests().first().header(QStringLiteral("authorization")),
+              basic(QStringLiteral("bob:typed-pw")));
+    EXPECT_EQ(popUp("_tasksPopupButton")->count(), 2);
+    EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
+}
+
+TEST_F(HarvestPosterTest, SavingWritesTheSetupAndKeepsThePasswordInTheKeychainWithInMemoryKeychain)
+{
+    storePassword();
+    answerLists();
+    harvest->setupView();
+    harvest->loadFromDictionary(setup());
+    const int writes = keychain.writeCount();
+
+    const QVariantMap saved = harvest->mutableDictionaryWithCurrentSetup();
+    EXPECT_EQ(saved, setup());
+    EXPECT_EQ(keychain.writeCount(), writes); // the same password is not written again
+
+    field("_postPasswordField")->setText(QStringLiteral("changed"));
+    harvest->mutableDictionaryWithCurrentSetup();
+    EXPECT_EQ(keychain.find(QStringLiteral("QVVLann@orbit"), QStringLiteral("ann")).password,
+              QStringLiteral("changed"));
+
+    field("_postUsernameField")->setText(QStringLiteral("bob"));
+    EXPECT_EQ(harvest->mutableDictionaryWithCurrentSetup().value(QStringLiteral("user")),
+              QStringLiteral("bob"));
+    EXPECT_EQ(keychain.find(QStringLiteral("QVVLbob@orbit"), QStringLiteral("bob")).password,
+              QStringLiteral("changed"));
+    EXPECT_EQ(keychain.find(QStringLiteral("QVVLann@orbit"), QStringLiteral("ann")).status,
+              velmora::Keychain::Status::Ok);
+    EXPECT_TRUE(alerts.shown.isEmpty());
+}
+
+TEST_F(HarvestPosterTest, SavingWithEmptyPopUpsStillWritesEveryKeyWithInMemoryKeychain)
+{
+    harvest->setupView();
+    harvest->clearView();
+    field("_postTitleField")->setText(QStringLiteral("t"));
+    const QVariantMap saved = harvest->mutableDictionaryWithCurrentSetup();
+    EXPECT_EQ(saved.keys(), (QStringList{QStringLiteral("address"), QStringLiteral("project"),
+                                         QStringLiteral("task"), QStringLiteral("title"),
+                                         QStringLiteral("type"), QStringLiteral("user")}));
+    EXPECT_EQ(saved.value(QStringLiteral("project")), QString(""));
+    EXPECT_EQ(saved.value(QStringLiteral("type")), QStringLiteral("Harvest"));
+}
+
+TEST_F(HarvestPosterTest, ValidationNeedsEveryFieldAndBothSelectionsWithInMemoryKeychain)
+{
+    storePassword();
+    answerLists();
+    harvest->setupView();
+    const char* const fields[] = {"_postTitleField", "_postAddressField", "_postPasswordField",
+                                  "_postUsernameField"};
+    for (const char* name : fields) {
+        harvest->loadFromDictionary(setup());
+        ASSERT_TRUE(harvest->validateDataConsistency());
+        field(name)->clear();
+        EXPECT_FALSE(harvest->validateDataConsistency()) << name;
+    }
+    for (const char* name : {"_projectsPopupButton", "_tasksPopupButton"}) {
+        harvest->loadFromDictionary(setup());
+        popUp(name)->clear();
+        EXPECT_FALSE(harvest->validateDataConsistency()) << name;
+    }
+}
+
+TEST_F(HarvestPosterTest, ClearingBeforeTheViewExistsDoesNothingWithInMemoryKeychain)
+{
+    harvest->clearView();
+    QWidget* view = harvest->setupView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(harvest->setupView(), view);
+
+    storePassword();
+    answerLists();
+    harvest->loadFromDictionary(setup());
+    harvest->clearView();
+    for (const char* name :
+         {"_postTitleField", "_postAddressField", "_postUsernameField", "_postPasswordField"})
+        EXPECT_TRUE(field(name)->text().isEmpty()) << name;
+    EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
+    EXPECT_EQ(popUp("_tasksPopupButton")->count(), 0);
+}
