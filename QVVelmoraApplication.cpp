@@ -1,6 +1,7 @@
 #include "QVVelmoraApplication.h"
 
 #include "AlertService.h"
+#include "QVExceptionHandler.h"
 #include "QVVelmoraRunModal.h"
 #include "SettingsStore.h"
 #include "SystemLog.h"
@@ -160,7 +161,10 @@ bool QVVelmoraApplication::_routeModalKey(QEvent* event)
 
 bool QVVelmoraApplication::notify(QObject* receiver, QEvent* event)
 {
-    if (_routeModalKey(event))
-        return true;
-    return QApplication::notify(receiver, event);
+    // An exception escaping an event handler is offered as a report; the loop goes on.
+    return QVExceptionHandler::deliverEvent([&] {
+        if (_routeModalKey(event))
+            return true;
+        return QApplication::notify(receiver, event);
+    });
 }

@@ -1,6 +1,8 @@
 #include "VelmoraAppDelegate.h"
 
 #include "AlertService.h"
+#include "QVExceptionHandler.h"
+#include "QVReportingWindowLoader.h"
 #include "QVTaskLibrary.h"
 #include "QVTaskMenu.h"
 #include "QVTaskNodeData.h"
@@ -103,7 +105,12 @@ void VelmoraAppDelegate::addHousekeepingTask(std::function<void()> task)
 
 void VelmoraAppDelegate::awakeFromNib()
 {
-    // The exception hook is installed here once the reporter is linked in.
+    QVExceptionHandler::install();
+}
+
+void VelmoraAppDelegate::sendFeedback()
+{
+    QVReportingWindowLoader::sharedLoader()->showWindow();
 }
 
 void VelmoraAppDelegate::applicationDidFinishLaunching()
@@ -130,6 +137,8 @@ void VelmoraAppDelegate::applicationDidFinishLaunching()
         connect(app, &QCoreApplication::aboutToQuit, this,
                 &VelmoraAppDelegate::applicationWillTerminate);
     }
+    // What a crash left behind is offered once the program is up.
+    QTimer::singleShot(0, this, [] { QVExceptionHandler::offerCrashReports(); });
 }
 
 void VelmoraAppDelegate::_restoreCurrentTask()
@@ -407,6 +416,7 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     QAction* preferences = addItem(menu, QStringLiteral("Preferences..."),
                                    call(&VelmoraAppDelegate::showPreferences));
     preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    addItem(menu, QStringLiteral("Send Feedback..."), call(&VelmoraAppDelegate::sendFeedback));
     menu->addSeparator();
     QAction* quit = addItem(menu, QStringLiteral("Quit"), [] { QCoreApplication::quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

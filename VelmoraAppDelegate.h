@@ -97,6 +97,7 @@ public slots:
     // Stops the clock and posts the current project's time through its plug-in; true
     // when the plug-in reported success.
     bool post();
+    void sendFeedback();
 
     // Preferences, updates and the relaunch (VelmoraAppDelegatePreferences.cpp).
     void showPreferences();
@@ -136,7 +137,8 @@ private:
     static QMenu* _buildMenu(bool statusMenu);
     // The timer window's project chooser and context menu (VelmoraAppDelegateTimerWindow.cpp).
     void _setUpTimerInterface();
-    void _runTimeDialog(QDialog* dialog);
+    // Stops the clock, prepares the dialog and runs it; a dialog already open comes forward.
+    void _runTimeDialog(QDialog* dialog, const std::function<void()>& prepare);
     void _endTimeDialog(QDialog* dialog);
     std::function<void()> _actionFor(const QString& name) const;
     void _installGlobalShortcut();
