@@ -16,24 +16,42 @@ constexpr std::uint32_t xembedMapped = 1; // XEMBED_MAPPED: the embedder maps us
 
 } // namespace
 
-XEmbedTray::XEmbedTray(const QSize& logicalSize, QObject* parent)
-    : StatusItem(parent), _window(std::make_unique<XEmbedTrayWindow>(logicalSize))
+XEmbedTray::XEmbedTray(const QSize& logicalSize, QObject* parent) : StatusItem(parent)
 {
-    connect(_window.get(), &XEmbedTrayWindow::primaryClicked, this, &StatusItem::activated);
-    connect(_window.get(), &XEmbedTrayWindow::secondaryClicked, this,
-            &StatusItem::contextRequested);
-    xcb_connection_t* c = X11SystemTray::connection();
-    if (!c)
+    _makeWindow(logicalSize);
+    if (!X11SystemTray::connection())
         return;
-
-    _window->create();
-    const std::uint32_t info[2] = {xembedVersion, xembedMapped};
-    const std::uint32_t infoAtom = X11SystemTray::atom("_XEMBED_INFO");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, windowId(), infoAtom, infoAtom, 32, 2, info);
     // The MANAGER message of a new tray comes to the root window as StructureNotify.
     X11SystemTray::addEventMask(X11SystemTray::rootWindow(), XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     QCoreApplication::instance()->installNativeEventFilter(this);
     _dock();
+}
+
+void XEmbedTray::_makeWindow(const QSize& logicalSize)
+{
+    _window = std::make_unique<XEmbedTrayWindow>(logicalSize);
+    connect(_window.get(), &XEmbedTrayWindow::primaryClicked, this, &StatusItem::activated);
+    connect(_window.get(), &XEmbedTrayWindow::secondaryClicked, this,
+            &StatusItem::contextRequested);
+    _window->setImages(_images);
+    xcb_connection_t* c = X11SystemTray::connection();
+    if (!c)
+        return;
+    _window->create();
+    const std::uint32_t info[2] = {xembedVersion, xembedMapped};
+    const std::uint32_t infoAtom = X11SystemTray::atom("_XEMBED_INFO");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, windowId(), infoAtom, infoAtom, 32, 2, info);
+    xcb_flush(c);
+}
+
+void XEmbedTray::_replaceDestroyedWindow()
+{
+    // Qt still holds the dead window's id; destroying it costs one BadWindow warning.
+    const QSize logicalSize = _window->minimumSize();
+    _window.reset();
+    _makeWindow(logicalSize);
+    if (X11SystemTray::managerWindow())
+        _dock();
 }
 
 XEmbedTray::~XEmbedTray()
@@ -59,6 +77,7 @@ void XEmbedTray::setImage(const QImage& image)
 
 void XEmbedTray::setImages(const QList<QImage>& images)
 {
+    _images = images;
     _window->setImages(images);
 }
 
@@ -136,6 +155,13 @@ bool XEmbedTray::nativeEventFilter(const QByteArray& eventType, void* message, q
         const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
         if (_manager && destroyed->window == _manager)
             _lostManager();
+        // A tray that quits without handing its icons back destroys our window with
+        // its own: make a new one for the next tray.
+        if (destroyed->window == windowId()) {
+            _setEmbedded(false);
+            QMetaObject::invokeMethod(this, &XEmbedTray::_replaceDestroyedWindow,
+                                      Qt::QueuedConnection);
+        }
         break;
     }
     case XCB_REPARENT_NOTIFY: {

@@ -37,12 +37,15 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    void _makeWindow(const QSize& logicalSize);
+    void _replaceDestroyedWindow();
     bool _dock();
     void _lostManager();
     void _unmap();
     void _setEmbedded(bool embedded);
 
     std::unique_ptr<XEmbedTrayWindow> _window;
+    QList<QImage> _images; // kept for a window made anew
     std::uint32_t _manager = 0;
     bool _embedded = false;
     QString _toolTip;

@@ -1,0 +1,279 @@
+// The menu-bar pill drawn by ZRVelmoraStatusView under Qt's offscreen platform, read
+// back pixel by pixel. The tray is a recording stand-in here; the real trays are
+// exercised in the StatusNotifier and XEmbed tests.
+#include "PillPixels.h"
+#include "RecordingStatusItem.h"
+#include "ZRHeartbeat.h"
+#include "ZRTimerFont.h"
+#include "ZRVelmoraStatusView.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct PillCase
+{
+    const char* name;
+    int timerSize;
+    bool hideSeconds;
+    bool running;
+    QRect pill; // in logical pixels
+    bool red;
+    const char* label;
+    qreal textOffsetX;
+    bool largeText;
+};
+
+// 01:23:45 on the clock, in every layout.
+const PillCase pillCases[] = {
+    {"LargeWithSecondsStopped", 1, false, false, QRect(2, 2, 56, 18), false, "01:23:45", 1.5, true},
+    {"LargeWithSecondsRunningStaysDark", 1, false, true, QRect(2, 2, 56, 18), false, "01:23:45",
+     1.5, true},
+    {"LargeWithoutSecondsRunningTurnsRed", 1, true, true, QRect(2, 2, 44, 18), true, "01:23", 1.5,
+     true},
+    {"LargeWithoutSecondsStoppedIsDark", 1, true, false, QRect(2, 2, 44, 18), false, "01:23", 1.5,
+     true},
+    {"AnyNonZeroSizeIsLarge", 7, false, false, QRect(2, 2, 56, 18), false, "01:23:45", 1.5, true},
+    {"SmallWithSeconds", 0, false, false, QRect(5, 4, 50, 14), false, "01:23:45", 0.0, false},
+    {"SmallWithoutSecondsRunningTurnsRed", 0, true, true, QRect(5, 4, 38, 14), true, "01:23", 0.0,
+     false},
+};
+
+class PillTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(_dir.isValid());
+        _defaults = std::make_unique<QSettings>(_dir.filePath(QStringLiteral("defaults.ini")),
+                                                QSettings::IniFormat);
+    }
+    void TearDown() override
+    {
+        ZRHeartbeat::stop();
+        _view.reset();
+    }
+
+    void makeView(int timerSize, bool hideSeconds)
+    {
+        _defaults->setValue(QStringLiteral("QVTimerSize"), timerSize);
+        _defaults->setValue(QStringLiteral("QVDontDrawSeconds"), hideSeconds);
+        _view = std::make_unique<ZRVelmoraStatusView>(&_item, *_defaults);
+    }
+
+    QTemporaryDir _dir;
+    std::unique_ptr<QSettings> _defaults;
+    RecordingStatusItem _item;
+    std::unique_ptr<ZRVelmoraStatusView> _view;
+};
+
+class PillLayoutTest : public PillTest, public ::testing::WithParamInterface<PillCase>
+{
+};
+
+TEST_P(PillLayoutTest, DrawsPillColoursAndCentredText)
+{
+    const PillCase& c = GetParam();
+    makeView(c.timerSize, c.hideSeconds);
+    if (c.running) {
+        ASSERT_TRUE(ZRHeartbeat::start());
+    }
+    ZRHeartbeat::setCurrentTime(1 * 3600 + 23 * 60 + 45);
+
+    ASSERT_FALSE(_item.labels.isEmpty());
+    EXPECT_EQ(_item.labels.constLast(), QLatin1String(c.label));
+    const int width = c.hideSeconds ? 48 : 60;
+
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const QImage image = _item.image(scale);
+        ASSERT_EQ(image.size(), QSize(width, 22) * scale);
+        const QRect pill(c.pill.topLeft() * scale, c.pill.size() * scale);
+
+        // Outside the pill the panel shows through.
+        for (const QPoint p : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1),
+                               QPoint(pill.left() - 1, pill.center().y()),
+                               QPoint(pill.right() + 1, pill.center().y()),
+                               QPoint(pill.center().x(), pill.top() - 1),
+                               QPoint(pill.center().x(), pill.bottom() + 1)}) {
+            EXPECT_EQ(pixelAt(image, p.x(), p.y()).alpha(), 0) << p.x() << "," << p.y();
+        }
+        // Rounded corners: the corner pixel is not fully covered.
+        EXPECT_LT(pixelAt(image, pill.left(), pill.top()).alpha(), 255);
+
+        // The top rows keep the plain fill; the lowest row is the gradient's end.
+        const QColor top = pixelAt(image, pill.left() + 3 * scale, pill.top() + scale);
+        const QColor bottom = pixelAt(image, pill.left() + 3 * scale, pill.bottom());
+        EXPECT_EQ(top.alpha(), 255);
+        EXPECT_EQ(bottom.alpha(), 255);
+        if (c.red) {
+            EXPECT_NEAR(top.red(), 153, 2);
+            EXPECT_LE(top.green() + top.blue(), 2);
+            EXPECT_NEAR(bottom.red(), 80, 10);
+            EXPECT_LE(bottom.green() + bottom.blue(), 2);
+        } else {
+            EXPECT_LE(top.red() + top.green() + top.blue(), 3);
+            EXPECT_NEAR(bottom.red(), 90, 12);
+            EXPECT_EQ(bottom.red(), bottom.green());
+            EXPECT_EQ(bottom.green(), bottom.blue());
+        }
+
+        // The light text sits inside the pill, centred across (plus the layout's nudge)
+        // and about the pill's middle from top to bottom.
+        const Ink ink = lightInk(image, QRect(QPoint(0, 0), image.size()));
+        ASSERT_GT(ink.count, 20 * scale);
+        EXPECT_TRUE(pill.contains(ink.box)) << ink.box.x() << "," << ink.box.y() << " "
+                                            << ink.box.width() << "x" << ink.box.height();
+        const qreal inkCentreX = (ink.box.left() + ink.box.right() + 1) / 2.0;
+        EXPECT_NEAR(inkCentreX, (width / 2.0 + c.textOffsetX) * scale, 1.5 * scale);
+        const qreal inkCentreY = (ink.box.top() + ink.box.bottom() + 1) / 2.0;
+        EXPECT_NEAR(inkCentreY, (c.pill.top() + c.pill.height() / 2.0) * scale, 2.0 * scale);
+        if (c.largeText) {
+            EXPECT_GE(ink.box.height(), 8 * scale);
+        } else {
+            EXPECT_LE(ink.box.height(), 7 * scale);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PillLayoutTest, ::testing::ValuesIn(pillCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PillTest, WithoutTimeShowsDashes)
+{
+    for (const bool hideSeconds : {false, true}) {
+        SCOPED_TRACE(hideSeconds);
+        makeView(1, hideSeconds);
+        ZRHeartbeat::reset();
+        EXPECT_EQ(_item.labels.constLast(),
+                  hideSeconds ? QStringLiteral("--:--") : QStringLiteral("--:--:--"));
+        // Dashes and colons, not digits: the busiest row of light pixels (the dashes)
+        // holds a good part of the ink, and the ink stays low next to 01:23:45's.
+        const QImage image = _item.image(1);
+        const Ink ink = lightInk(image, image.rect());
+        ASSERT_GT(ink.count, 0);
+        int busiestRow = 0;
+        for (int y = 0; y < image.height(); ++y)
+            busiestRow = std::max(busiestRow, lightInk(image, QRect(0, y, image.width(), 1)).count);
+        EXPECT_GE(busiestRow * 3, ink.count);
+        EXPECT_GT(ink.box.width(), hideSeconds ? 15 : 25);
+    }
+}
+
+TEST_F(PillTest, HundredHoursStillFitInThePill)
+{
+    makeView(1, false);
+    ZRHeartbeat::setCurrentTime(100 * 3600 + 59 * 60 + 59);
+    EXPECT_EQ(_item.labels.constLast(), QStringLiteral("100:59:59"));
+    const QImage image = _item.image(1);
+    const Ink ink = lightInk(image, QRect(QPoint(0, 0), image.size()));
+    // Digits at both ends are whole: the ink stays clear of the pill's clipped edges.
+    EXPECT_GE(ink.box.left(), 3);
+    EXPECT_LE(ink.box.right(), 56);
+    EXPECT_GE(ink.box.height(), 6);
+}
+
+TEST_F(PillTest, RedPillTurnsDarkWhenTheClockStops)
+{
+    makeView(1, true);
+    ZRHeartbeat::setCurrentTime(600);
+    ASSERT_TRUE(ZRHeartbeat::start());
+    EXPECT_NEAR(pixelAt(_item.image(1), 5, 3).red(), 153, 2);
+    ASSERT_TRUE(ZRHeartbeat::stop());
+    EXPECT_LE(pixelAt(_item.image(1), 5, 3).red(), 1);
+}
+
+TEST_F(PillTest, NothingIsRedrawnWhileTheShownTextStaysTheSame)
+{
+    makeView(1, true);
+    ZRHeartbeat::setCurrentTime(3600);
+    const int updates = _item.imageUpdates;
+    const qsizetype labels = _item.labels.size();
+    for (std::uint64_t second = 3601; second < 3660; ++second)
+        ZRHeartbeat::setCurrentTime(second); // 01:00 all along
+    EXPECT_EQ(_item.imageUpdates, updates);
+    EXPECT_EQ(_item.labels.size(), labels);
+    ZRHeartbeat::setCurrentTime(3660);
+    EXPECT_EQ(_item.imageUpdates, updates + 1);
+    EXPECT_EQ(_item.labels.constLast(), QStringLiteral("01:01"));
+}
+
+TEST_F(PillTest, LeftClickAsksForTheMenuAndHighlightsUntilCleared)
+{
+    makeView(1, false);
+    QSignalSpy menu(_view.get(), &ZRVelmoraStatusView::menuRequested);
+    const QColor cornerBefore = pixelAt(_item.image(1), 0, 0);
+    _item.click();
+    ASSERT_EQ(menu.size(), 1);
+    EXPECT_EQ(menu.at(0).at(0).toPoint(), QPoint(5, 6));
+    EXPECT_TRUE(_view->isHighlighted());
+    EXPECT_EQ(cornerBefore.alpha(), 0);
+    EXPECT_EQ(pixelAt(_item.image(1), 0, 0).alpha(), 255); // highlight behind the pill
+
+    // A second click while highlighted closes rather than asks again.
+    _item.click();
+    EXPECT_EQ(menu.size(), 1);
+    EXPECT_FALSE(_view->isHighlighted());
+    EXPECT_EQ(pixelAt(_item.image(1), 0, 0).alpha(), 0);
+}
+
+TEST_F(PillTest, RightClickAsksForEditTimeUnlessAModalWindowRuns)
+{
+    makeView(1, false);
+    QSignalSpy editTime(_view.get(), &ZRVelmoraStatusView::editTimeRequested);
+    _item.rightClick();
+    EXPECT_EQ(editTime.size(), 1);
+
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::modalWindow() != nullptr; }, 2000));
+    _item.rightClick();
+    EXPECT_EQ(editTime.size(), 1);
+    dialog.hide();
+    _item.rightClick();
+    EXPECT_EQ(editTime.size(), 2);
+}
+
+TEST_F(PillTest, ViewSizeFollowsTheSecondsSetting)
+{
+    _defaults->setValue(QStringLiteral("QVDontDrawSeconds"), true);
+    EXPECT_EQ(ZRVelmoraStatusView::sizeForDefaults(*_defaults), QSize(48, 22));
+    _defaults->setValue(QStringLiteral("QVDontDrawSeconds"), false);
+    EXPECT_EQ(ZRVelmoraStatusView::sizeForDefaults(*_defaults), QSize(60, 22));
+}
+
+TEST(TimerFont, FallsBackToTheBoldSystemFontOfTheSameSize)
+{
+    ASSERT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Myriad Pro")));
+    const QFont font = ZRTimerFont::timerFontOfSize(45.0);
+    EXPECT_EQ(font.pixelSize(), 45);
+    EXPECT_EQ(font.family(), QGuiApplication::font().family());
+    EXPECT_TRUE(QFontInfo(font).bold());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

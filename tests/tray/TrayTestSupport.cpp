@@ -1,0 +1,86 @@
+#include "TrayTestSupport.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+TraySession* session = nullptr;
+}
+
+TraySession& traySession()
+{
+    return *session;
+}
+
+WindowPlacement windowPlacement(std::uint32_t windowId)
+{
+    const QString id = QStringLiteral("0x%1").arg(windowId, 0, 16);
+    const QString info =
+        traySession().run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).output;
+    const QString tree =
+        traySession()
+            .run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id, QStringLiteral("-tree")})
+            .output;
+    auto number = [&info](const char* label) {
+        const QRegularExpression re(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)"));
+        return re.match(info).captured(1).toInt();
+    };
+    WindowPlacement placement;
+    placement.rect = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"),
+                           number("Width"), number("Height"));
+    placement.viewable = info.contains(QStringLiteral("Map State: IsViewable"));
+    placement.parent = QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)"))
+                           .match(tree)
+                           .captured(1);
+    return placement;
+}
+
+QString rootWindowId()
+{
+    const QString info =
+        traySession().run(QStringLiteral("xwininfo"), {QStringLiteral("-root")}).output;
+    return QRegularExpression(QStringLiteral("Window id: (0x[0-9a-f]+)")).match(info).captured(1);
+}
+
+QImage takeScreenshot(const QString& name)
+{
+    const QString path =
+        QStringLiteral(VELMORA_TRAY_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+    traySession().run(QStringLiteral("import"),
+                      {QStringLiteral("-window"), QStringLiteral("root"), path});
+    return QImage(path);
+}
+
+QString gdbusCall(const QString& service, const QString& path, const QString& method,
+                  const QStringList& arguments)
+{
+    QStringList all{QStringLiteral("call"), QStringLiteral("--session"),
+                    QStringLiteral("-d"),   service,
+                    QStringLiteral("-o"),   path,
+                    QStringLiteral("-m"),   method};
+    all += arguments;
+    const TraySession::Result result = traySession().run(QStringLiteral("gdbus"), all);
+    return result.exitCode == 0 ? result.output : QStringLiteral("error: ") + result.output;
+}
+
+int runTrayTests(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
+    TraySession traySession;
+    session = &traySession;
+    if (!listing && !traySession.start()) {
+        std::fprintf(stderr, "cannot start the test session: %s\n",
+                     qPrintable(traySession.error()));
+        return 1;
+    }
+    if (listing)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

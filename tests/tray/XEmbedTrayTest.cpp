@@ -1,0 +1,154 @@
+// Our XEmbed tray icon in a real XEmbed tray: trayer under Xvfb, with a session bus that
+// has no StatusNotifier watcher on it. The cases follow one another: no tray, a tray
+// that appears, docking, clicks, and a tray that goes away and comes back.
+#include "XEmbedTray.h"
+#include "PillPixels.h"
+#include "StatusAreaWatcher.h"
+#include "StatusItem.h"
+#include "TrayTestSupport.h"
+#include "ZRHeartbeat.h"
+#include "ZRVelmoraStatusView.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class XEmbedTrayTest : public ::testing::Test
+{
+protected:
+    static void TearDownTestSuite()
+    {
+        view.reset();
+        item.reset();
+        defaults.reset();
+        dir.reset();
+    }
+
+    // Shared by the cases: one icon in one tray for the whole program.
+    static std::unique_ptr<QTemporaryDir> dir;
+    static std::unique_ptr<QSettings> defaults;
+    static std::unique_ptr<velmora::StatusItem> item;
+    static std::unique_ptr<ZRVelmoraStatusView> view;
+
+    static velmora::XEmbedTray* xembed() { return static_cast<velmora::XEmbedTray*>(item.get()); }
+};
+
+std::unique_ptr<QTemporaryDir> XEmbedTrayTest::dir;
+std::unique_ptr<QSettings> XEmbedTrayTest::defaults;
+std::unique_ptr<velmora::StatusItem> XEmbedTrayTest::item;
+std::unique_ptr<ZRVelmoraStatusView> XEmbedTrayTest::view;
+
+TEST_F(XEmbedTrayTest, WithoutATrayThereIsNoItemUntilOneAppears)
+{
+    EXPECT_EQ(velmora::StatusItem::create(QSize(60, 22)), nullptr);
+
+    velmora::StatusAreaWatcher watcher;
+    QSignalSpy appeared(&watcher, &velmora::StatusAreaWatcher::statusAreaAppeared);
+    ASSERT_TRUE(traySession().startTrayer());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !appeared.isEmpty(); }, 10000));
+
+    item = velmora::StatusItem::create(QSize(60, 22));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->kind(), "XEmbed");
+}
+
+TEST_F(XEmbedTrayTest, DocksAtThePillsWidth)
+{
+    ASSERT_TRUE(item);
+    dir = std::make_unique<QTemporaryDir>();
+    defaults = std::make_unique<QSettings>(dir->filePath(QStringLiteral("defaults.ini")),
+                                           QSettings::IniFormat);
+    defaults->setValue(QStringLiteral("QVTimerSize"), 1);
+    view = std::make_unique<ZRVelmoraStatusView>(item.get(), *defaults);
+    ZRHeartbeat::setCurrentTime(1 * 3600 + 23 * 60 + 45);
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return item->isEmbedded(); }, 10000));
+    WindowPlacement placement;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            placement = windowPlacement(xembed()->windowId());
+            return placement.viewable;
+        },
+        10000));
+    EXPECT_GE(placement.rect.width(), 60);
+    EXPECT_GE(placement.rect.height(), 22);
+    EXPECT_NE(placement.parent, rootWindowId()); // inside the tray, not on the desktop
+
+    const QString id = QStringLiteral("0x%1").arg(xembed()->windowId(), 0, 16);
+    const QString hints = traySession()
+                              .run(QStringLiteral("xprop"),
+                                   {QStringLiteral("-id"), id, QStringLiteral("WM_NORMAL_HINTS"),
+                                    QStringLiteral("_XEMBED_INFO")})
+                              .output;
+    EXPECT_TRUE(hints.contains(QStringLiteral("minimum size: 60 by 22"))) << qPrintable(hints);
+    EXPECT_TRUE(hints.contains(QStringLiteral("_XEMBED_INFO(_XEMBED_INFO) = 0x0, 0x1")))
+        << qPrintable(hints);
+}
+
+TEST_F(XEmbedTrayTest, TheTrayShowsTheWholeReadablePill)
+{
+    ASSERT_TRUE(view);
+    QTest::qWait(500);
+    const WindowPlacement placement = windowPlacement(xembed()->windowId());
+    const QImage shot = takeScreenshot(QStringLiteral("tray-trayer-xembed"));
+    ASSERT_FALSE(shot.isNull());
+    const QRect onScreen = placement.rect;
+    const Ink ink = lightInk(shot, onScreen);
+    EXPECT_GT(ink.count, 40);
+    EXPECT_GE(ink.box.width(), 45); // all eight characters of 01:23:45
+    const int pillTop = onScreen.top() + (onScreen.height() - 22) / 2 + 2;
+    EXPECT_EQ(QColor(shot.pixel(onScreen.left() + 5, pillTop + 1)).lightness(), 0);
+    // The window is shaped to the pill: the tray's own background shows at the margin.
+    EXPECT_GT(QColor(shot.pixel(onScreen.left(), onScreen.top())).lightness(), 60);
+}
+
+TEST_F(XEmbedTrayTest, ClicksReachTheProgram)
+{
+    ASSERT_TRUE(view);
+    QSignalSpy menu(view.get(), &ZRVelmoraStatusView::menuRequested);
+    QSignalSpy editTime(view.get(), &ZRVelmoraStatusView::editTimeRequested);
+    const QRect onScreen = windowPlacement(xembed()->windowId()).rect;
+    const QString x = QString::number(onScreen.center().x());
+    const QString y = QString::number(onScreen.center().y());
+    traySession().run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), x, y,
+                                                  QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.size() == 1; }, 5000));
+    EXPECT_EQ(menu.at(0).at(0).toPoint(), onScreen.center());
+    view->setHighlighted(false); // as the menu's owner does when it closes
+
+    traySession().run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editTime.size() == 1; }, 5000));
+    EXPECT_EQ(menu.size(), 1);
+}
+
+TEST_F(XEmbedTrayTest, DocksAgainWhenTheTrayComesBack)
+{
+    ASSERT_TRUE(item);
+    traySession().stopTrayer();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !item->isEmbedded(); }, 10000));
+    // Handed back to the root window by the departing tray, the icon must not float
+    // on the desktop.
+    QTest::qWait(300);
+    EXPECT_FALSE(windowPlacement(xembed()->windowId()).viewable);
+
+    ASSERT_TRUE(traySession().startTrayer());
+    ASSERT_TRUE(QTest::qWaitFor([] { return item->isEmbedded(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return windowPlacement(xembed()->windowId()).viewable; }, 10000));
+    const WindowPlacement placement = windowPlacement(xembed()->windowId());
+    EXPECT_GE(placement.rect.width(), 60);
+    EXPECT_NE(placement.parent, rootWindowId());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runTrayTests(argc, argv);
+}
