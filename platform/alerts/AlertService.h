@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QObject;
+
 namespace velmora {
 
 // Every confirmation and message the program shows: a message text, a default
@@ -14,6 +16,9 @@ struct Alert {
     QString otherButton;
     QString informativeText;
     QString suppressionText; // non-empty: show the box with this title
+    // A control shown under the texts (a widget; not owned, left in place after the
+    // alert). The idle dialog puts its project chooser here.
+    QObject* accessoryView = nullptr;
 };
 
 enum class AlertResponse { Default, Alternate, Other };

@@ -4,8 +4,34 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+
+namespace {
+// The accessory goes under the texts, above the buttons.
+void placeAccessory(QMessageBox& box, QWidget* accessory)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    const int buttonsIndex = grid && buttons ? grid->indexOf(buttons) : -1;
+    if (buttonsIndex < 0) {
+        accessory->setParent(&box);
+        if (box.layout())
+            box.layout()->addWidget(accessory);
+        return;
+    }
+    int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+    grid->getItemPosition(buttonsIndex, &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(buttons);
+    const int textColumn = grid->columnCount() > 1 ? 1 : 0;
+    grid->addWidget(accessory, row, textColumn, 1, grid->columnCount() - textColumn, Qt::AlignLeft);
+    grid->addWidget(buttons, row + 1, column, rowSpan, columnSpan);
+    accessory->show();
+}
+} // namespace
 
 velmora::AlertAnswer ZRMessageBoxAlertService::run(const velmora::Alert& alert)
 {
@@ -31,8 +57,19 @@ velmora::AlertAnswer ZRMessageBoxAlertService::run(const velmora::Alert& alert)
         box.setCheckBox(suppression);
     }
 
+    // The accessory belongs to the caller: it is handed back before the box goes away.
+    QPointer<QWidget> accessory = qobject_cast<QWidget*>(alert.accessoryView);
+    QWidget* accessoryParent = accessory ? accessory->parentWidget() : nullptr;
+    if (accessory)
+        placeAccessory(box, accessory);
+
     QApplication::setActiveWindow(&box);
     runModalDialog(&box);
+
+    if (accessory) {
+        accessory->hide();
+        accessory->setParent(accessoryParent);
+    }
 
     velmora::AlertAnswer answer;
     QAbstractButton* clicked = box.clickedButton();

@@ -1,12 +1,15 @@
 #include "ZRTimerWindow.h"
 
-#include "ZRHeartbeat.h"
-#include "ZRNotifier.h"
+#include "ZRDarkerBackground.h"
+#include "ZRImageLibrary.h"
+#include "ZRTaskPopUpButton.h"
+#include "ZRTimeView.h"
+#include "ZRTitleDivider.h"
 
-#include <QFont>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QMenu>
 #include <QVBoxLayout>
 
 ZRTimerWindow::ZRTimerWindow(bool listedInTaskbar, QWidget* parent)
@@ -14,42 +17,44 @@ ZRTimerWindow::ZRTimerWindow(bool listedInTaskbar, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Velmora"));
     setObjectName(QStringLiteral("VelmoraTimerWindow"));
+    setWindowIcon(ZRImageLibrary::applicationIcon());
 
-    _playButton = new QPushButton(this);
-    _playButton->setObjectName(QStringLiteral("playButton"));
-    _timeLabel = new QLabel(QStringLiteral("--:--:--"), this);
-    _timeLabel->setObjectName(QStringLiteral("timeLabel"));
-    QFont font = _timeLabel->font();
-    font.setPointSize(28);
-    font.setBold(true);
-    _timeLabel->setFont(font);
-    _noticeLabel = new QLabel(this);
+    _timeView = new ZRTimeView(this);
+    _timeView->setObjectName(QStringLiteral("timeView"));
+
+    auto* wellArea = new QVBoxLayout;
+    wellArea->setContentsMargins(14, 14, 14, 12);
+    wellArea->addWidget(_timeView);
+
+    auto* panel = new ZRDarkerBackground(this);
+    auto* projectLabel = new QLabel(QStringLiteral("Project:"), panel);
+    _taskPopUpButton = new ZRTaskPopUpButton(panel);
+    _taskPopUpButton->setObjectName(QStringLiteral("taskPopUpButton"));
+    projectLabel->setBuddy(_taskPopUpButton);
+    _noticeLabel = new QLabel(panel);
+    _noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
     _noticeLabel->setWordWrap(true);
     _noticeLabel->hide();
 
-    auto* row = new QHBoxLayout;
-    row->addWidget(_playButton);
-    row->addWidget(_timeLabel, 1);
+    auto* projectRow = new QHBoxLayout;
+    projectRow->setSpacing(8);
+    projectRow->addWidget(projectLabel);
+    projectRow->addWidget(_taskPopUpButton, 1);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(14, 10, 14, 12);
+    panelLayout->setSpacing(8);
+    panelLayout->addLayout(projectRow);
+    panelLayout->addWidget(_noticeLabel);
+
     auto* column = new QVBoxLayout(this);
-    column->addLayout(row);
-    column->addWidget(_noticeLabel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    column->addLayout(wellArea);
+    column->addWidget(new ZRTitleDivider(this));
+    column->addWidget(panel);
 
-    // The clock alone changes here; the project's record catches up at the next save.
-    connect(_playButton, &QPushButton::clicked, this, [] {
-        if (ZRHeartbeat::isBeating())
-            ZRHeartbeat::stop();
-        else
-            ZRHeartbeat::start();
-    });
-    connect(&velmora::ZRNotifier::instance(), &velmora::ZRNotifier::heartbeatChanged, this,
-            &ZRTimerWindow::_updateButton);
-    ZRHeartbeat::sharedHeartbeat().addVein(this);
-    _updateButton();
-}
-
-void ZRTimerWindow::heartbeat(const std::optional<QString>& timeText)
-{
-    _timeLabel->setText(timeText.value_or(QStringLiteral("--:--:--")));
+    _taskPopUpButton->_update();
 }
 
 void ZRTimerWindow::setNotice(const QString& text)
@@ -58,8 +63,18 @@ void ZRTimerWindow::setNotice(const QString& text)
     _noticeLabel->setVisible(!text.isEmpty());
 }
 
-void ZRTimerWindow::_updateButton()
+void ZRTimerWindow::setContextMenuProvider(std::function<QMenu*()> provider)
 {
-    _playButton->setText(ZRHeartbeat::isBeating() ? QStringLiteral("Stop")
-                                                  : QStringLiteral("Start"));
+    _contextMenuProvider = std::move(provider);
+}
+
+void ZRTimerWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = _contextMenuProvider ? _contextMenuProvider() : nullptr;
+    if (!menu) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }

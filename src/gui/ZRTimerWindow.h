@@ -1,27 +1,37 @@
 #pragma once
 
-#include "ZRVein.h"
-
 #include <QWidget>
 
-class QLabel;
-class QPushButton;
+#include <functional>
 
-// The timer window: the running time large, a button that starts and stops the clock,
-// and a notice line for messages such as a missing status area.
-class ZRTimerWindow : public QWidget, public ZRVein
+class QLabel;
+class QMenu;
+class ZRTaskPopUpButton;
+class ZRTimeView;
+
+// The timer window: the running time large in its well with the play button, the
+// project chooser below it, and a notice line for messages such as a missing status
+// area. Its context menu is the one a dock icon would offer.
+class ZRTimerWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // Listed in the taskbar it is an ordinary window; otherwise a tool window.
     explicit ZRTimerWindow(bool listedInTaskbar, QWidget* parent = nullptr);
 
-    void heartbeat(const std::optional<QString>& timeText) override;
     void setNotice(const QString& text);
+    // Builds a new menu each time the context menu is asked for.
+    void setContextMenuProvider(std::function<QMenu*()> provider);
+
+    ZRTimeView* timeView() const { return _timeView; }
+    ZRTaskPopUpButton* taskPopUpButton() const { return _taskPopUpButton; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void _updateButton();
-
-    QLabel* _timeLabel = nullptr;
+    ZRTimeView* _timeView = nullptr;
+    ZRTaskPopUpButton* _taskPopUpButton = nullptr;
     QLabel* _noticeLabel = nullptr;
-    QPushButton* _playButton = nullptr;
+    std::function<QMenu*()> _contextMenuProvider;
 };

@@ -1,0 +1,121 @@
+#include "ZRImageLibrary.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QtMath>
+
+#include <cmath>
+#include <memory>
+
+// Outside any namespace, as the resource system wants it.
+static void initImageResources()
+{
+    Q_INIT_RESOURCE(velmora_images);
+}
+
+namespace {
+
+QSvgRenderer* rendererNamed(const QString& name)
+{
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
+    static const bool initialised = (initImageResources(), true);
+    Q_UNUSED(initialised);
+    auto it = renderers.constFind(name);
+    if (it == renderers.constEnd()) {
+        auto renderer = std::make_shared<QSvgRenderer>(QStringLiteral(":/images/%1.svg").arg(name));
+        it = renderers.insert(name, renderer->isValid() ? renderer : nullptr);
+    }
+    return it->get();
+}
+
+// Pictures are cached per size and ratio; the few sizes in use keep this small.
+constexpr qsizetype maximumCachedPixmaps = 64;
+
+qreal ratioOf(const QPainter& painter)
+{
+    return painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+}
+
+} // namespace
+
+bool ZRImageLibrary::hasImageNamed(const QString& name)
+{
+    return rendererNamed(name) != nullptr;
+}
+
+QSizeF ZRImageLibrary::sizeOfImageNamed(const QString& name)
+{
+    QSvgRenderer* renderer = rendererNamed(name);
+    return renderer ? renderer->viewBoxF().size() : QSizeF();
+}
+
+QPixmap ZRImageLibrary::pixmapNamed(const QString& name, const QSize& size, qreal devicePixelRatio)
+{
+    static QHash<QString, QPixmap> cache;
+    QSvgRenderer* renderer = rendererNamed(name);
+    if (!renderer || size.isEmpty())
+        return {};
+    const QString key = QStringLiteral("%1|%2x%3|%4")
+                            .arg(name)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(devicePixelRatio);
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    QPixmap pixmap(
+        QSize(qCeil(size.width() * devicePixelRatio), qCeil(size.height() * devicePixelRatio)));
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer->render(&painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+    }
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    if (cache.size() >= maximumCachedPixmaps)
+        cache.clear();
+    cache.insert(key, pixmap);
+    return pixmap;
+}
+
+void ZRImageLibrary::drawImage(QPainter& painter, const QString& name, const QRectF& target,
+                               qreal opacity)
+{
+    const QSize size(qRound(target.width()), qRound(target.height()));
+    const QPixmap pixmap = pixmapNamed(name, size, ratioOf(painter));
+    if (pixmap.isNull())
+        return;
+    const qreal previousOpacity = painter.opacity();
+    painter.setOpacity(previousOpacity * opacity);
+    painter.drawPixmap(QRectF(target.topLeft(), QSizeF(size)), pixmap, QRectF(pixmap.rect()));
+    painter.setOpacity(previousOpacity);
+}
+
+void ZRImageLibrary::drawThreePartImage(QPainter& painter, const QRectF& target,
+                                        const QString& left, const QString& fill,
+                                        const QString& right)
+{
+    const auto capWidth = [&](const QString& name) {
+        const QSizeF natural = sizeOfImageNamed(name);
+        if (natural.isEmpty())
+            return 0.0;
+        return std::round(natural.width() * target.height() / natural.height());
+    };
+    const qreal leftWidth = std::min(capWidth(left), target.width() / 2);
+    const qreal rightWidth = std::min(capWidth(right), target.width() - leftWidth);
+    const qreal middle = target.width() - leftWidth - rightWidth;
+    drawImage(painter, left, QRectF(target.left(), target.top(), leftWidth, target.height()));
+    if (middle > 0)
+        drawImage(painter, fill,
+                  QRectF(target.left() + leftWidth, target.top(), middle, target.height()));
+    drawImage(painter, right,
+              QRectF(target.right() - rightWidth, target.top(), rightWidth, target.height()));
+}
+
+QIcon ZRImageLibrary::applicationIcon()
+{
+    QIcon icon;
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(pixmapNamed(QStringLiteral("Velmora"), QSize(side, side), 1.0));
+    return icon;
+}

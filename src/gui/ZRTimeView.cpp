@@ -1,0 +1,114 @@
+#include "ZRTimeView.h"
+
+#include "ZRHeartbeat.h"
+#include "ZRImageLibrary.h"
+#include "ZRNotifier.h"
+#include "ZRTimeWell.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+constexpr qreal playButtonX = 10.0;
+constexpr qreal playButtonSide = 21.0;
+constexpr qreal textBottom = 6.0;
+} // namespace
+
+ZRTimeView::ZRTimeView(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(&velmora::ZRNotifier::instance(), &velmora::ZRNotifier::heartbeatChanged, this,
+            qOverload<>(&QWidget::update));
+    ZRHeartbeat::sharedHeartbeat().addVein(this);
+}
+
+void ZRTimeView::heartbeat(const std::optional<QString>& timeText)
+{
+    if (timeText == _time)
+        return; // the same picture: nothing to draw again
+    _time = timeText;
+    update();
+}
+
+QRectF ZRTimeView::playButtonFrame() const
+{
+    const QRectF bounds = rect();
+    return ZRTimeWell::bottomToTop(bounds, playButtonX, bounds.height() / 2 - 13.0, playButtonSide,
+                                   playButtonSide);
+}
+
+QSize ZRTimeView::sizeHint() const
+{
+    return {300, int(ZRTimeWell::height)};
+}
+
+QSize ZRTimeView::minimumSizeHint() const
+{
+    // Room for the widest common time and the play button on both sides of it.
+    const QFontMetricsF metrics(ZRTimeWell::timeFont());
+    const qreal text = metrics.horizontalAdvance(QStringLiteral("00:00:00"));
+    return {int(text + 2 * (playButtonX + playButtonSide + 4)), int(ZRTimeWell::height)};
+}
+
+void ZRTimeView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRectF bounds = rect();
+    const QFontMetricsF metrics = ZRTimeWell::beginDrawing(painter, bounds);
+
+    const QString text = _time.value_or(QStringLiteral("--:--:--"));
+    const qreal x = bounds.width() / 2 - metrics.horizontalAdvance(text) / 2;
+    painter.drawText(QPointF(x, ZRTimeWell::baselineForBottom(bounds, textBottom, metrics)), text);
+
+    ZRImageLibrary::drawImage(painter,
+                              ZRHeartbeat::isBeating() ? QStringLiteral("HeartbeatBeating")
+                                                       : QStringLiteral("HeartbeatStopped"),
+                              playButtonFrame(), _mouseDownInPlayButtonFrame ? 0.7 : 1.0);
+
+    ZRTimeWell::drawGloss(painter, bounds);
+}
+
+void ZRTimeView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && playButtonFrame().contains(event->position())) {
+        _mouseDownOriginatedInPlayButtonFrame = true;
+        _mouseDownInPlayButtonFrame = true;
+        update();
+        return;
+    }
+    _mouseDownOriginatedInPlayButtonFrame = false;
+    QWidget::mousePressEvent(event);
+}
+
+void ZRTimeView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!_mouseDownOriginatedInPlayButtonFrame) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const bool inside = playButtonFrame().contains(event->position());
+    if (inside != _mouseDownInPlayButtonFrame) {
+        _mouseDownInPlayButtonFrame = inside;
+        update();
+    }
+}
+
+void ZRTimeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool fromButton = _mouseDownOriginatedInPlayButtonFrame;
+    _mouseDownOriginatedInPlayButtonFrame = false;
+    _mouseDownInPlayButtonFrame = false;
+    if (fromButton && event->button() == Qt::LeftButton &&
+        playButtonFrame().contains(event->position())) {
+        // The clock alone changes; the project's record catches up at the next save.
+        if (ZRHeartbeat::isBeating())
+            ZRHeartbeat::stop();
+        else
+            ZRHeartbeat::start();
+        update();
+        return;
+    }
+    update();
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ZRVein.h"
+
+#include <QWidget>
+
+#include <optional>
+
+// The timer window's well: the running time large, with a play button at the left that
+// starts and stops the clock directly (as the global shortcut does: no project check,
+// nothing written to the project). A vein of the clock; it also redraws when the clock
+// starts or stops.
+class ZRTimeView : public QWidget, public ZRVein
+{
+    Q_OBJECT
+public:
+    explicit ZRTimeView(QWidget* parent = nullptr);
+
+    void heartbeat(const std::optional<QString>& timeText) override;
+    std::optional<QString> time() const { return _time; }
+
+    // The play button's rectangle in the view's coordinates.
+    QRectF playButtonFrame() const;
+    // Drawn pressed: a press that began on the button is on it now.
+    bool isPlayButtonPressed() const { return _mouseDownInPlayButtonFrame; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::optional<QString> _time;
+    bool _mouseDownOriginatedInPlayButtonFrame = false;
+    bool _mouseDownInPlayButtonFrame = false;
+};
