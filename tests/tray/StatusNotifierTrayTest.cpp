@@ -278,12 +278,12 @@ TEST_F(StatusNotifierTrayTest, OnXfceTheCreatedItemIsAnXEmbedIconAtFullWidth)
     QTest::qWait(500);
     const QImage shot = takeScreenshot(QStringLiteral("tray-xfce-xembed"));
     ASSERT_FALSE(shot.isNull());
-    const QRect onScreen = placement.rect;
-    const Ink ink = lightInk(shot, onScreen);
+    const QRect pill = pillOnScreen(placement.rect, QPoint(2, 2));
+    const Ink ink = lightInk(shot, pill.adjusted(1, 1, -1, -1)); // inside the round corners
     EXPECT_GT(ink.count, 40);
     EXPECT_GE(ink.box.width(), 45); // the whole 01:23:45, readable
-    const int pillTop = onScreen.top() + (onScreen.height() - 22) / 2 + 2;
-    EXPECT_EQ(QColor(shot.pixel(onScreen.left() + 5, pillTop + 1)).lightness(), 0);
+    EXPECT_GE(ink.box.height(), 8);
+    EXPECT_EQ(QColor(shot.pixel(pill.left() + 3, pill.top() + 1)).lightness(), 0);
 
     // A panel that quits takes our window down with its own; the icon comes back in
     // the next panel all the same.

@@ -22,6 +22,15 @@ struct WindowPlacement
 };
 WindowPlacement windowPlacement(std::uint32_t windowId);
 
+// Where the pill lies on the screen: the 60x22 picture is centred in the icon's window,
+// and the pill is inset in it (2,2 in the large layout, 5,4 in the small one).
+inline QRect pillOnScreen(const QRect& window, const QPoint& inset)
+{
+    const QPoint origin =
+        window.topLeft() + QPoint((window.width() - 60) / 2, (window.height() - 22) / 2);
+    return QRect(origin + inset, QSize(60, 22) - QSize(2 * inset.x(), 2 * inset.y()));
+}
+
 // Takes a screenshot of the whole X screen with ImageMagick's import, keeps it as
 // <build dir>/<name>.png and answers it.
 QImage takeScreenshot(const QString& name);

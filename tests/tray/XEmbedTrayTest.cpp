@@ -98,14 +98,33 @@ TEST_F(XEmbedTrayTest, TheTrayShowsTheWholeReadablePill)
     const WindowPlacement placement = windowPlacement(xembed()->windowId());
     const QImage shot = takeScreenshot(QStringLiteral("tray-trayer-xembed"));
     ASSERT_FALSE(shot.isNull());
-    const QRect onScreen = placement.rect;
-    const Ink ink = lightInk(shot, onScreen);
+    const QRect pill = pillOnScreen(placement.rect, QPoint(2, 2));
+    const Ink ink = lightInk(shot, pill.adjusted(1, 1, -1, -1)); // inside the round corners
     EXPECT_GT(ink.count, 40);
     EXPECT_GE(ink.box.width(), 45); // all eight characters of 01:23:45
-    const int pillTop = onScreen.top() + (onScreen.height() - 22) / 2 + 2;
-    EXPECT_EQ(QColor(shot.pixel(onScreen.left() + 5, pillTop + 1)).lightness(), 0);
+    EXPECT_GE(ink.box.height(), 8);
+    EXPECT_EQ(QColor(shot.pixel(pill.left() + 3, pill.top() + 1)).lightness(), 0);
     // The window is shaped to the pill: the tray's own background shows at the margin.
-    EXPECT_GT(QColor(shot.pixel(onScreen.left(), onScreen.top())).lightness(), 60);
+    EXPECT_GT(QColor(shot.pixel(pill.left() - 1, pill.top() + 1)).lightness(), 60);
+}
+
+TEST_F(XEmbedTrayTest, TheSmallLayoutIsShownAsSoonAsItIsChosen)
+{
+    ASSERT_TRUE(view);
+    defaults->setValue(QStringLiteral("QVTimerSize"), 0); // the default
+    ZRHeartbeat::setCurrentTime(1 * 3600 + 23 * 60 + 46); // the next tick draws it
+    QTest::qWait(500);
+    const QRect window = windowPlacement(xembed()->windowId()).rect;
+    const QImage shot = takeScreenshot(QStringLiteral("tray-trayer-xembed-small"));
+    ASSERT_FALSE(shot.isNull());
+    const QRect pill = pillOnScreen(window, QPoint(5, 4));
+    const Ink ink = lightInk(shot, pill.adjusted(1, 1, -1, -1)); // inside the round corners
+    EXPECT_GT(ink.count, 25);
+    EXPECT_GE(ink.box.width(), 35);
+    EXPECT_LE(ink.box.height(), 7); // 9-pixel digits
+    EXPECT_EQ(QColor(shot.pixel(pill.left() + 3, pill.top() + 1)).lightness(), 0);
+    EXPECT_GT(QColor(shot.pixel(pill.left() - 2, pill.top() + 1)).lightness(), 60);
+    defaults->setValue(QStringLiteral("QVTimerSize"), 1);
 }
 
 TEST_F(XEmbedTrayTest, ClicksReachTheProgram)
