@@ -35,8 +35,11 @@ signals:
     void embeddedChanged(bool embedded);
 
 public:
-    // A StatusNotifierItem when a watcher is on the session bus, else an XEmbed
-    // client when an X11 tray manager is present, else nullptr.
+    // A StatusNotifierItem when a watcher with a host is on the session bus, else an
+    // XEmbed client when an X11 tray manager is present, else nullptr (StatusAreaWatcher
+    // tells when one appears). Where the host would squeeze the wide pill into a square
+    // (xfce4-panel) and an XEmbed tray is there too, the XEmbed client; the environment
+    // variable VELMORA_STATUS_ITEM=sni or =xembed settles the choice by hand.
     static std::unique_ptr<StatusItem> create(const QSize& logicalSize, QObject* parent = nullptr);
 };
 
