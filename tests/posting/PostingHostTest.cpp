@@ -114,7 +114,7 @@ TEST_F(PostingHostTest, StandardHeadersAppendToAValuePresentAlready)
               QStringLiteral("application/json"));
 }
 
-TEST_F(PostingHostTest, KeychainStoresOnceAndReplacesOnlyADifferentPassword)
+TEST_F(PostingHostTest, KeychainStoresOnceAndReplacesOnlyADifferentPasswordWithInMemoryKeychain)
 {
     const QString item = QStringLiteral("QVVLann@orbit");
     const QString account = QStringLiteral("ann");
@@ -135,7 +135,7 @@ TEST_F(PostingHostTest, KeychainStoresOnceAndReplacesOnlyADifferentPassword)
     EXPECT_TRUE(empty->isEmpty());
 }
 
-TEST_F(PostingHostTest, KeychainThatCannotBeReachedAnswersNoneAndSaysWhy)
+TEST_F(PostingHostTest, KeychainThatCannotBeReachedAnswersNoneAndSaysWhyWithInMemoryKeychain)
 {
     keychain.setUnavailable(QStringLiteral("No Secret Service is running."));
     QString error;

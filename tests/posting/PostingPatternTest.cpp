@@ -84,7 +84,8 @@ TEST_F(PostingPatternTest, ClearingASetupFormEmptiesEveryControl)
     EXPECT_EQ(projects->count(), 0);
 }
 
-TEST_F(PostingPatternTest, KeychainItemsBeginWithQVVLAndFallBackToALegacySetupKey)
+TEST_F(PostingPatternTest,
+       KeychainItemsBeginWithQVVLAndFallBackToALegacySetupKeyWithInMemoryKeychain)
 {
     const ZRKeychainItem item = ZRKeychainItem::named(
         {QStringLiteral("Basecamp"), QStringLiteral("acme")}, QStringLiteral("acme"));
@@ -99,7 +100,7 @@ TEST_F(PostingPatternTest, KeychainItemsBeginWithQVVLAndFallBackToALegacySetupKe
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(PostingPatternTest, AKeychainThatCannotBeUsedIsReportedNotSwallowed)
+TEST_F(PostingPatternTest, AKeychainThatCannotBeUsedIsReportedNotSwallowedWithInMemoryKeychain)
 {
     keychain.setUnavailable(QStringLiteral("The keyring is locked."));
     const ZRKeychainItem item(QStringLiteral("QVVLann@orbit"), QStringLiteral("ann"));
