@@ -8,6 +8,7 @@
 #include "QVTaskNodeData.h"
 #include "QVVelmoraApplication.h"
 #include "SettingsStore.h"
+#include "StatusAreaWatcher.h"
 #include "StatusItem.h"
 #include "SystemLog.h"
 #include "ZRDefaultsKeys.h"
@@ -128,6 +129,7 @@ void VelmoraAppDelegate::applicationDidFinishLaunching()
     _recoveryKeeper = new ZRRecoveryKeeper([] { return nameOfCurrentTask(); }, this);
     _recoverFromUncleanEnd();
 
+    _setUpTimerInterface();
     _createStatusItem();
     postTaskListUpdated();
     _checkForUpdatesAtStart();
@@ -157,8 +159,10 @@ void VelmoraAppDelegate::_restoreCurrentTask()
         if (index >= 0 && index <= INT32_MAX && index < tasks.size())
             _currentTaskName = tasks.at(index)->name();
     }
-    if (QVTaskNodeData* record = currentTask())
-        ZRHeartbeat::setCurrentTime(record->seconds());
+    // Loading the library may already have had a project chosen for the menus; what the
+    // store names wins, and a name that finds no project shows no time.
+    QVTaskNodeData* record = currentTask();
+    ZRHeartbeat::setCurrentTime(record ? record->seconds() : 0);
 }
 
 void VelmoraAppDelegate::_recoverFromUncleanEnd()
@@ -192,7 +196,6 @@ void VelmoraAppDelegate::_recoverFromUncleanEnd()
 
 void VelmoraAppDelegate::_createStatusItem()
 {
-    _setUpTimerInterface();
     const bool dontDrawSeconds =
         velmora::SettingsStore::defaults().value(QVDontDrawSecondsDefaultsKey).toBool();
     const QSize size(dontDrawSeconds ? 48 : 60, 22);
@@ -202,6 +205,15 @@ void VelmoraAppDelegate::_createStatusItem()
         _window->setNotice(QStringLiteral("No status area was found on this desktop, so the timer "
                                           "is shown in this window."));
         showTimer();
+        // A panel started later (or restarted) still gets the pill.
+        auto* watcher = new velmora::StatusAreaWatcher(this);
+        connect(watcher, &velmora::StatusAreaWatcher::statusAreaAppeared, this, [this, watcher] {
+            if (_statusItem)
+                return;
+            watcher->deleteLater();
+            _window->setNotice(QString());
+            _createStatusItem();
+        });
         return;
     }
     _statusView = new ZRVelmoraStatusView(_statusItem.get(), this);
