@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IdleTimeSource.h"
+#include "ZRIdleCheckSchedule.h"
 #include "ZRTimerWindow.h" // window() converts the guarded pointer inline
 
 #include "MotionSensor.h"
@@ -135,7 +136,8 @@ private:
     void _createStatusItem();
     void _showStatusMenu(const QPoint& globalPos);
     static QMenu* _buildMenu(bool statusMenu);
-    // The timer window's project chooser and context menu (VelmoraAppDelegateTimerWindow.cpp).
+    // The timer window's project chooser and context menu, and the housekeeping tick in
+    // step with the clock (VelmoraAppDelegateTimerWindow.cpp).
     void _setUpTimerInterface();
     // Stops the clock, prepares the dialog and runs it; a dialog already open comes forward.
     void _runTimeDialog(QDialog* dialog, const std::function<void()>& prepare);
@@ -168,4 +170,5 @@ private:
     QComboBox* _timeRoundTime = nullptr;
     std::unique_ptr<velmora::IdleTimeSource> _idleTimeSource;
     QPointer<ZRPullDownButton> _idleCheckProjectPopUpButton;
+    ZRIdleCheckSchedule _idleCheckSchedule;
 };

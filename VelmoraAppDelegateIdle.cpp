@@ -22,6 +22,18 @@
 
 #include <limits>
 
+#include <time.h>
+
+namespace {
+// Milliseconds of a clock that keeps counting while the machine sleeps.
+std::int64_t bootTimeMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+} // namespace
+
 void VelmoraAppDelegate::setIdleTimeSource(std::unique_ptr<velmora::IdleTimeSource> source)
 {
     _idleTimeSource = std::move(source);
@@ -50,6 +62,16 @@ void VelmoraAppDelegate::idleCheckSelectProject(QAction* sender)
 
 void VelmoraAppDelegate::idleCheck()
 {
+    const double limit = ZRIdleCheck::limitFromIdleTime(
+        velmora::SettingsStore::defaults().value(QVIdleTimeDefaultsKey));
+    if (limit == 0) { // switched off: nothing to ask, so nothing to measure
+        _idleTimeInterval = 0;
+        _idleCheckSchedule.reset();
+        return;
+    }
+    const std::int64_t now = bootTimeMs();
+    if (!_idleCheckSchedule.isDue(now, limit))
+        return;
     velmora::IdleTimeSource* source = idleTimeSource();
     const std::optional<double> measured = source ? source->idleSeconds() : std::nullopt;
     // No answer this time is not "the user came back": skip the check and keep the
@@ -57,10 +79,10 @@ void VelmoraAppDelegate::idleCheck()
     if (!measured)
         return;
     const double idle = *measured;
-    const double limit = ZRIdleCheck::limitFromIdleTime(
-        velmora::SettingsStore::defaults().value(QVIdleTimeDefaultsKey));
+    _idleCheckSchedule.sampled(now, idle);
 
-    if (ZRIdleCheck::shouldOfferDialog(limit, idle, _idleTimeInterval, ZRHeartbeat::isBeating())) {
+    if (!_idleCheckSchedule.followsRest() &&
+        ZRIdleCheck::shouldOfferDialog(limit, idle, _idleTimeInterval, ZRHeartbeat::isBeating())) {
         const QString currentName = nameOfCurrentTask();
         auto* chooser = new ZRPullDownButton;
         chooser->setObjectName(QStringLiteral("idleCheckProjectPopUpButton"));

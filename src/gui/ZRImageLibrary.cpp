@@ -32,9 +32,14 @@ QSvgRenderer* rendererNamed(const QString& name)
 // Pictures are cached per size and ratio; the few sizes in use keep this small.
 constexpr qsizetype maximumCachedPixmaps = 64;
 
+// How many device pixels one of our logical pixels covers where the painter draws: the
+// surface's pixel ratio (also when a widget is rendered into an image of another ratio)
+// with any scaling the painter applies.
 qreal ratioOf(const QPainter& painter)
 {
-    return painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal scale = std::hypot(toDevice.m11(), toDevice.m12());
+    return scale > 0 ? scale : 1.0;
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "QVVelmoraRunModal.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -63,7 +62,6 @@ velmora::AlertAnswer ZRMessageBoxAlertService::run(const velmora::Alert& alert)
     if (accessory)
         placeAccessory(box, accessory);
 
-    QApplication::setActiveWindow(&box);
     runModalDialog(&box);
 
     if (accessory) {

@@ -5,6 +5,8 @@
 ZRPullDownButton::ZRPullDownButton(QWidget* parent) : QPushButton(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // In a dialog, Return belongs to the dialog's own default button, never to this.
+    setAutoDefault(false);
 }
 
 void ZRPullDownButton::setTitle(const QString& title)

@@ -1,0 +1,107 @@
+#include "XvfbProgram.h"
+
+#include "QVTaskArchive.h"
+#include "QVTaskLibrary.h"
+#include "QVTaskNodeData.h"
+#include "QVTreeNode.h"
+#include "SettingsStore.h"
+#include "ZRDefaultsKeys.h"
+
+#include <QColor>
+#include <QDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The timer window's play button, in window coordinates: the well sits 14 pixels in from
+// the window's corner and the button's centre is 20.5 by 36 pixels into the well.
+constexpr int playButtonX = 14 + 20;
+constexpr int playButtonY = 14 + 36;
+constexpr double idleMinutes = 0.05; // three seconds
+
+void writeSettings(const QString& configHome)
+{
+    qputenv("XDG_CONFIG_HOME", configHome.toUtf8());
+    velmora::SettingsStore::reopen();
+    QVTaskLibrary library;
+    library.rootNode()->appendChild(std::make_unique<QVTreeNode>(
+        QVTaskNodeData::nodeDataWithDictionary({{"name", "Alpha"}, {"time", 0}})));
+    QSettings& defaults = velmora::SettingsStore::defaults();
+    defaults.setValue(QVUsesTreeModelDefaultsKey, true);
+    defaults.setValue(QVLastTaskNameDefaultsKey, QStringLiteral("Alpha"));
+    defaults.setValue(QVTaskDataDefaultsKey, QVTaskArchive::dataFromRootNode(*library.rootNode()));
+    defaults.setValue(QVIdleTimeDefaultsKey, idleMinutes);
+    QString why;
+    ASSERT_TRUE(velmora::SettingsStore::synchronize(&why)) << why.toStdString();
+    velmora::SettingsStore::reopen();
+}
+
+void keepScreenshot(const QImage& image, const char* name)
+{
+    const QString folder = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+    if (!folder.isEmpty() && !image.isNull()) {
+        QDir().mkpath(folder);
+        image.save(folder + QLatin1Char('/') + QLatin1String(name));
+    }
+}
+
+// The real program on a display of its own: the clock started with the timer window's
+// button, no input for longer than the idle limit, then a pointer move: the idle dialog
+// opens. Return answers it ("Move Timer Back") and the program quits cleanly.
+TEST(IdleDialogUnderXvfb, ComingBackAfterTheLimitOpensTheIdleDialog)
+{
+    const QStringList missing = XvfbProgram::missingTools();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "missing: " << missing.join(QLatin1Char(' ')).toStdString();
+
+    XvfbProgram x;
+    QString why;
+    ASSERT_TRUE(x.start(&why)) << why.toStdString();
+    writeSettings(x.home() + QStringLiteral("/config"));
+    ASSERT_TRUE(x.launch(QStringLiteral(VELMORA_EXECUTABLE), &why)) << why.toStdString();
+    const auto programOutput = [&x] {
+        return QString::fromLocal8Bit(x.program().readAllStandardError()).toStdString();
+    };
+
+    // No tray on this display: the timer window is shown instead.
+    const QString velmoraName = QStringLiteral("^Velmora$");
+    const QStringList windows = x.waitForVisibleWindows(velmoraName, 1, 15000);
+    ASSERT_EQ(windows.size(), 1) << programOutput();
+    const QString timerWindow = windows.first();
+    QThread::msleep(500); // first paint
+
+    x.tool(QStringLiteral("xdotool"),
+           {QStringLiteral("mousemove"), QStringLiteral("--window"), timerWindow,
+            QString::number(playButtonX), QString::number(playButtonY), QStringLiteral("click"),
+            QStringLiteral("1")});
+    QThread::msleep(700);
+    const QImage running = x.grab(timerWindow);
+    keepScreenshot(running, "timer-window-running.png");
+    ASSERT_FALSE(running.isNull());
+    const QColor button = running.pixelColor(playButtonX - 7, playButtonY);
+    ASSERT_GT(button.red(), button.green() + 60) << "the play button shows the running clock";
+
+    // Away for longer than the limit: nothing is asked while the user is away.
+    QThread::msleep(5500);
+    EXPECT_EQ(x.visibleWindows(velmoraName).size(), 1);
+
+    x.tool(QStringLiteral("xdotool"),
+           {QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("500")});
+    const QStringList withDialog = x.waitForVisibleWindows(velmoraName, 2, 5000);
+    ASSERT_EQ(withDialog.size(), 2) << "the idle dialog did not open\n" << programOutput();
+    const QString dialog = withDialog.at(0) == timerWindow ? withDialog.at(1) : withDialog.at(0);
+    EXPECT_TRUE(x.windowProperty(dialog, QStringLiteral("_NET_WM_WINDOW_TYPE"))
+                    .contains(QLatin1String("_NET_WM_WINDOW_TYPE_DIALOG")));
+    QThread::msleep(300);
+    keepScreenshot(x.grab(dialog), "idle-dialog.png");
+
+    x.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                       dialog, QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_EQ(x.waitForVisibleWindows(velmoraName, 1, 5000).size(), 1)
+        << "Return answers the dialog";
+    EXPECT_EQ(x.terminate(), 0) << programOutput();
+}
+
+} // namespace

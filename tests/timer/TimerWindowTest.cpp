@@ -1,0 +1,106 @@
+#include "ControllerFixture.h"
+
+#include "QVTaskMenu.h"
+#include "ZRHeartbeat.h"
+#include "ZRNotifier.h"
+#include "ZRTaskPopUpButton.h"
+#include "ZRTimeView.h"
+#include "ZRTimerWindow.h"
+#include "ZRTitleDivider.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QMenu>
+
+namespace {
+
+QStringList titlesOf(const QMenu* menu)
+{
+    QStringList titles;
+    for (const QAction* item : menu->actions())
+        if (!item->isSeparator())
+            titles << item->text();
+    return titles;
+}
+
+using TimerWindowTest = ControllerFixture;
+
+TEST_F(TimerWindowTest, TheProjectPopUpFollowsTheCurrentProjectAndSwitchesProjects)
+{
+    ZRTaskPopUpButton early; // made before any controller exists
+    EXPECT_TRUE(early.text().isEmpty());
+    EXPECT_EQ(early.pullDownMenu(), nullptr);
+
+    launch(); // posts "ZRTaskListUpdated"
+    ZRTaskPopUpButton* button = controller->window()->taskPopUpButton();
+    for (ZRTaskPopUpButton* b : {&early, button}) {
+        EXPECT_EQ(b->title(), QStringLiteral("Alpha"));
+        ASSERT_TRUE(b->pullDownMenu());
+        EXPECT_EQ(titlesOf(b->pullDownMenu()),
+                  (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"),
+                               QStringLiteral("Gamma")}));
+    }
+
+    ASSERT_TRUE(ZRHeartbeat::start());
+    QAction* beta = button->pullDownMenu()->actions().at(1);
+    beta->trigger();
+    EXPECT_EQ(VelmoraAppDelegate::nameOfCurrentTask(), QStringLiteral("Beta"));
+    EXPECT_FALSE(ZRHeartbeat::isBeating()) << "switching stops the clock";
+    EXPECT_EQ(ZRHeartbeat::currentTime(), 200u);
+    for (ZRTaskPopUpButton* b : {&early, button}) {
+        EXPECT_EQ(b->title(), QStringLiteral("Beta"));
+        EXPECT_TRUE(b->pullDownMenu()->actions().at(1)->isChecked());
+    }
+}
+
+TEST_F(TimerWindowTest, TheContextMenuIsTheDockMenu)
+{
+    launch();
+    ZRTimerWindow* window = controller->window();
+    window->resize(window->sizeHint());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            window->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(window, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(titlesOf(menu),
+              (QStringList{QStringLiteral("Start"), QStringLiteral("Reset Timer..."),
+                           QStringLiteral("Projects"), QStringLiteral("No Integration Set Up"),
+                           QStringLiteral("Round Time..."), QStringLiteral("Edit Time..."),
+                           QStringLiteral("Show Timer")}));
+    menu->close();
+}
+
+TEST_F(TimerWindowTest, TheWindowShowsTheTimeItsNoticeAndAStrongDivider)
+{
+    launch();
+    ZRTimerWindow* window = controller->window();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora"));
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_EQ(window->timeView()->time(), QStringLiteral("01:02:05"));
+
+    window->setNotice(QStringLiteral("No status area was found."));
+    window->show();
+    QCoreApplication::processEvents();
+    auto* notice = window->findChild<QWidget*>(QStringLiteral("noticeLabel"));
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+
+    // In the window titled "Velmora" the divider's upper line is 40% black.
+    auto* divider = window->findChild<ZRTitleDivider*>();
+    ASSERT_TRUE(divider);
+    QImage image(divider->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    divider->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_NEAR(qAlpha(image.pixel(divider->width() / 2, 0)), 102, 2);
+    window->setWindowTitle(QStringLiteral("Preferences"));
+    image.fill(Qt::transparent);
+    divider->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_NEAR(qAlpha(image.pixel(divider->width() / 2, 0)), 38, 2);
+    EXPECT_EQ(qAlpha(image.pixel(divider->width() / 2, 1)), 255) << "a white lower line";
+    window->hide();
+}
+
+} // namespace

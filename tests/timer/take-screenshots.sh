@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Screenshots of the timer window, its context menu, the Edit Time and Round Time
+# dialogs and the idle dialog, taken from the real program on a virtual display.
+#
+#   tests/timer/take-screenshots.sh path/to/velmora [output folder]   (default ./screenshots)
+#
+# With trayer installed a second run shows the pill in a tray as well.
+set -euo pipefail
+
+velmora=${1:?usage: take-screenshots.sh path/to/velmora [output folder]}
+out=$(realpath -m "${2:-screenshots}")
+mkdir -p "$out"
+
+screen=1024x700x24
+# shellcheck source=virtual-session.sh
+. "$(dirname "$0")/virtual-session.sh"
+export QT_XCB_GL_INTEGRATION=none
+
+# Three projects, the second current with 1:02:05 on it; an idle limit of 3 seconds.
+cat >"$XDG_CONFIG_HOME/Velmora/Velmora.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+  <key>Tasks</key>
+  <array>
+    <dict><key>name</key><string>Website redesign</string><key>time</key><integer>5400</integer></dict>
+    <dict><key>name</key><string>Client &amp; Co: support</string><key>time</key><integer>3725</integer></dict>
+    <dict><key>name</key><string>Internal</string><key>time</key><integer>0</integer></dict>
+  </array>
+  <key>LastTaskIndex</key><integer>1</integer>
+  <key>IdleTime</key><real>0.05</real>
+</dict>
+</plist>
+PLIST
+
+# A plain light desktop behind the windows, as most desktops have.
+command -v xsetroot >/dev/null && xsetroot -solid '#d9dcdf' || true
+
+shot() {
+  [ -n "$1" ] || { echo "no window for $2" >&2; return 1; }
+  import -window "$1" "$out/$2"
+  echo "$out/$2"
+}
+window_named() {
+  for _ in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.2
+  done
+  echo "no window named $1" >&2
+  return 1
+}
+
+"$velmora" >"$scratch/velmora.log" 2>&1 &
+pids+=($!)
+timer=$(window_named '^Velmora$')
+sleep 0.8
+shot "$timer" timer-window.png
+
+# The context menu (the dock menu of other desktops).
+xdotool mousemove --window "$timer" 200 120 click 3
+sleep 0.6
+shot root timer-context-menu.png
+xdotool key Escape
+sleep 0.3
+
+# Edit Time and Round Time, from the context menu's items.
+open_from_menu() {
+  xdotool mousemove --window "$timer" 200 120 click 3
+  sleep 0.5
+  xdotool key $1 Return
+  sleep 0.8
+}
+open_from_menu "Down Down Down Down Down"   # Edit Time...
+edit=$(window_named '^Edit Time$')
+shot "$edit" edit-time.png
+xdotool key Escape
+sleep 0.4
+open_from_menu "Down Down Down Down"        # Round Time...
+round=$(window_named '^Round Time$')
+shot "$round" round-time.png
+xdotool key Escape
+sleep 0.4
+
+# The clock running, then away for longer than the limit, then back.
+xdotool mousemove --window "$timer" 34 50 click 1
+sleep 1.2
+shot "$timer" timer-window-running.png
+sleep 5
+xdotool mousemove 500 500
+sleep 2
+dialog=$(xdotool search --onlyvisible --name '^Velmora$' | grep -v "^$timer$" | tail -n1)
+[ -n "$dialog" ] && shot "$dialog" idle-dialog.png || echo "the idle dialog did not open" >&2
+shot root desktop.png
+echo "screenshots in $out"
