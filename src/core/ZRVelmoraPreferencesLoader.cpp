@@ -86,6 +86,12 @@ void ZRVelmoraPreferencesLoader::setShortcutRegistrar(ShortcutRegistrar registra
     g_shortcutRegistrar = std::move(registrar);
 }
 
+void ZRVelmoraPreferencesLoader::_reregisterKeyCombo()
+{
+    if (g_shortcutRegistrar)
+        g_shortcutRegistrar(keyboardShortcut);
+}
+
 bool ZRVelmoraPreferencesLoader::requiresAdminPassword()
 {
     if (!g_adminRequirementRead) {

@@ -43,6 +43,9 @@ public:
     QVariant keyboardShortcut;
     using ShortcutRegistrar = std::function<void(const QVariant& combination)>;
     static void setShortcutRegistrar(ShortcutRegistrar registrar);
+    // Hands keyboardShortcut to the registrar again (the recorder took a new one; an
+    // empty one removes the registration).
+    void _reregisterKeyCombo();
     // The project sheet says whether it is visible.
     static void setEditingProjectProvider(std::function<bool()> provider);
 

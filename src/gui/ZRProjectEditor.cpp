@@ -1,0 +1,327 @@
+#include "ZRProjectEditor.h"
+
+#include "AlertService.h"
+#include "QVTaskLibrary.h"
+#include "QVTaskNodeData.h"
+#include "QVTaskOutlineModel.h"
+#include "QVTaskOutlineView.h"
+#include "QVTreeNode.h"
+#include "QVVelmoraRunModal.h"
+#include "ZRHeartbeat.h"
+#include "ZRNotifier.h"
+#include "ZRPosting.h"
+#include "ZRPostingPlugin.h"
+#include "ZRProjectSheet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+const QString kPost = QStringLiteral("post");
+const QString kType = QStringLiteral("type");
+
+void postTaskListUpdated()
+{
+    velmora::ZRNotifier::post(QLatin1String(velmora::ZRTaskListUpdated));
+}
+
+velmora::AlertResponse ask(const QString& message, const QString& defaultButton,
+                           const QString& alternateButton, const QString& informative)
+{
+    velmora::Alert alert;
+    alert.messageText = message;
+    alert.defaultButton = defaultButton;
+    alert.alternateButton = alternateButton;
+    alert.informativeText = informative;
+    return velmora::AlertService::instance().run(alert).response;
+}
+} // namespace
+
+ZRProjectEditor::ZRProjectEditor(QVTaskLibrary& library, QVTaskOutlineView* outline,
+                                 ZRProjectSheet* sheet, ZRPreferencesHost host, QObject* parent)
+    : QObject(parent), _library(library), _outline(outline), _sheet(sheet), _host(std::move(host))
+{
+    connect(sheet, &ZRProjectSheet::doneRequested, this, &ZRProjectEditor::donePostSetup);
+    connect(sheet, &ZRProjectSheet::cancelRequested, this, &ZRProjectEditor::cancelPostSetup);
+    connect(sheet, &ZRProjectSheet::cloneRequested, this, &ZRProjectEditor::clone);
+    connect(sheet->projectNameTextField(), &QLineEdit::editingFinished, this,
+            [] { postTaskListUpdated(); });
+}
+
+bool ZRProjectEditor::isValidProjectName(const QString& name) const
+{
+    if (name.trimmed().isEmpty())
+        return false;
+    // The edited project keeps its own name without a complaint.
+    if (_editingProject && name == _editedName)
+        return true;
+    return !_library.containsNodeWithName(name);
+}
+
+void ZRProjectEditor::add()
+{
+    if (_sheet->isVisible()) {
+        _sheet->raise();
+        return;
+    }
+    ZRPosting::pluginOrDefaults(_sheet->selectedPostingMethod()).clearView();
+    _sheet->projectNameTextField()->setText(QStringLiteral("New Project"));
+    _sheet->setCloningNames(_library.namesOfTasks());
+    _sheet->integrationButton()->setChecked(false);
+    _sheet->hideIntegration();
+    _editingProject = false;
+    _sheet->open();
+    _sheet->projectNameTextField()->selectAll();
+    _sheet->projectNameTextField()->setFocus();
+}
+
+void ZRProjectEditor::editProject(const QModelIndex& clickedCell)
+{
+    if (_sheet->isVisible()) {
+        _sheet->raise();
+        return;
+    }
+    QVTreeNode* node = _firstSelectedNode();
+    if (!node) {
+        _beep();
+        return;
+    }
+    if (node->representedObject()->isContainer()) {
+        // A folder is renamed in place, in the cell that was clicked.
+        QModelIndex cell = clickedCell.isValid()
+                               ? clickedCell.siblingAtColumn(QVTaskOutlineModel::NameColumn)
+                               : _outline->outlineModel()->indexForNode(node);
+        _outline->edit(cell);
+        return;
+    }
+
+    _cancelled = false;
+    // Held for the whole edit: the record stays valid whatever happens to its row.
+    const std::shared_ptr<QVTaskNodeData> record = node->sharedRepresentedObject();
+    const bool hadPost = record->hasPostSetup();
+    const QVariantMap post = record->postSetup();
+    const QString storedType = post.value(kType).toString();
+
+    _sheet->integrationButton()->setChecked(hadPost);
+    if (hadPost)
+        _sheet->showIntegration();
+    else
+        _sheet->hideIntegration();
+    _showPostingMethod(storedType);
+    _sheet->projectNameTextField()->setText(record->name());
+    ZRPosting::pluginOrDefaults(_sheet->selectedPostingMethod()).loadFromDictionary(post);
+    _sheet->setCloningNames(_library.namesOfTasks());
+
+    _editingProject = true;
+    _editedName = record->name();
+    _sheet->projectNameTextField()->selectAll();
+    _sheet->projectNameTextField()->setFocus();
+    runModalDialog(_sheet);
+    _editingProject = false;
+    if (_cancelled) {
+        _cancelled = false;
+        return;
+    }
+
+    if (_sheet->integrationButton()->isChecked()) {
+        const QString method = _sheet->selectedPostingMethod();
+        if (ZRPostingPlugin* plugin = ZRPosting::classForPostingMethodName(method))
+            record->setPostSetup(plugin->mutableDictionaryWithCurrentSetup());
+        else if (!(hadPost && method == storedType))
+            record->setPostSetup({}); // no plug-in under that name: nothing to store
+        // else: the project's own plug-in is missing; its stored setup stays untouched.
+    } else {
+        record->setPostSetup({});
+    }
+
+    const QString newName = _sheet->projectNameTextField()->text();
+    if (newName != record->name()) {
+        const bool wasCurrent = record->name() == _nameOfCurrentTask();
+        record->setName(newName);
+        if (wasCurrent && _host.setNameOfCurrentTask)
+            _host.setNameOfCurrentTask(newName);
+    }
+
+    cancelPostSetup();
+    postTaskListUpdated();
+    if (_outline)
+        _outline->reloadData();
+}
+
+void ZRProjectEditor::donePostSetup()
+{
+    if (!_sheet->isVisible())
+        return;
+    const bool posting = _sheet->integrationButton()->isChecked();
+    ZRPostingPlugin& plugin = ZRPosting::pluginOrDefaults(_sheet->selectedPostingMethod());
+    if (posting && !plugin.validateDataConsistency()) {
+        const velmora::AlertResponse answer =
+            ask(QStringLiteral("The posting setup isn't valid."), QStringLiteral("Edit"),
+                QStringLiteral("Proceed"),
+                QStringLiteral(
+                    "If you proceed, you won't be able to post the time to selected service."));
+        if (answer == velmora::AlertResponse::Default)
+            return;
+    }
+
+    const QString name = _sheet->projectNameTextField()->text();
+    if (!_editingProject && _library.containsNodeWithName(name)) {
+        velmora::Alert alert;
+        alert.messageText = QStringLiteral("A project with this name already exists.");
+        alert.informativeText = QStringLiteral("Please, choose a different name.");
+        velmora::AlertService::instance().run(alert);
+        return;
+    }
+    // The name field's own rule: a project needs a name, and an edited one may not take
+    // another project's.
+    if (name.trimmed().isEmpty() || (_editingProject && !isValidProjectName(name))) {
+        _beep();
+        _sheet->projectNameTextField()->selectAll();
+        _sheet->projectNameTextField()->setFocus();
+        return;
+    }
+
+    if (_editingProject) {
+        _sheet->endSheet(QDialog::Accepted); // editProject() goes on from here
+        return;
+    }
+
+    QVariantMap dictionary{{QStringLiteral("name"), name},
+                           {QStringLiteral("time"), QVariant::fromValue<qulonglong>(0)}};
+    if (posting) {
+        const QVariantMap setup = plugin.mutableDictionaryWithCurrentSetup();
+        if (!setup.isEmpty())
+            dictionary.insert(kPost, setup);
+    }
+    _library.addItemWithDictionary(dictionary);
+    postTaskListUpdated();
+    cancelPostSetup();
+}
+
+void ZRProjectEditor::cancelPostSetup()
+{
+    _cancelled = true;
+    _sheet->endSheet(QDialog::Rejected);
+}
+
+void ZRProjectEditor::clone()
+{
+    QComboBox* projects = _sheet->cloningPopUp();
+    const int index = projects->currentIndex();
+    const QVTaskNodeData* source = index >= 0 && index < projects->count()
+                                       ? _library.nodeDataForTaskName(projects->itemText(index))
+                                       : nullptr;
+    if (!source) {
+        _beep();
+        return;
+    }
+    const QVariantMap post = source->postSetup();
+    const QString type = post.value(kType).toString();
+    _showPostingMethod(type);
+    ZRPosting::pluginOrDefaults(_sheet->selectedPostingMethod()).loadFromDictionary(post);
+}
+
+void ZRProjectEditor::remove()
+{
+    QVTreeNode* node = _firstSelectedNode();
+    if (!node) {
+        _beep();
+        return;
+    }
+    if (QWidget* window = _outline->window()) {
+        window->raise();
+        window->activateWindow();
+    }
+
+    if (_holdsCurrentProject(node)) {
+        const velmora::AlertResponse answer =
+            ask(QStringLiteral("This project is your current project. Are you sure you want to "
+                               "remove it?"),
+                QStringLiteral("Cancel"), QStringLiteral("Remove"),
+                QStringLiteral("The project will be stopped and removed. Removing a project "
+                               "removes the whole record including the time."));
+        if (answer != velmora::AlertResponse::Alternate)
+            return;
+        _removeCurrentProjectNode(node);
+    } else {
+        const velmora::AlertResponse answer =
+            ask(QStringLiteral("Are you sure you want to remove the selected project?"),
+                QStringLiteral("Cancel"), QStringLiteral("Remove"),
+                QStringLiteral("Removing a project removes the whole record including the time."));
+        if (answer != velmora::AlertResponse::Alternate)
+            return;
+        QVTreeNode* parent = node->parentNode();
+        parent->takeChild(parent->indexOfChild(node));
+        _outline->deselectAll();
+        _outline->reloadData();
+    }
+    postTaskListUpdated();
+}
+
+void ZRProjectEditor::_removeCurrentProjectNode(QVTreeNode* node)
+{
+    // With the administrator requirement on, a refused stop leaves everything as it was:
+    // the clock must not run on for a project that is gone.
+    if (!ZRHeartbeat::stop())
+        return;
+    ZRHeartbeat::reset();
+    QVTreeNode* parent = node->parentNode();
+    parent->takeChild(parent->indexOfChild(node));
+    _outline->deselectAll();
+    _outline->reloadData();
+
+    const QStringList names = _library.namesOfTasks();
+    if (!names.isEmpty()) {
+        if (_host.setNameOfCurrentTask)
+            _host.setNameOfCurrentTask(names.first());
+        ZRHeartbeat::setCurrentTime(_library.nodeDataForTaskName(names.first())->seconds());
+    } else {
+        if (_host.setNameOfCurrentTask)
+            _host.setNameOfCurrentTask(QString());
+        ZRHeartbeat::setCurrentTime(0);
+    }
+}
+
+bool ZRProjectEditor::_holdsCurrentProject(const QVTreeNode* node) const
+{
+    const QString current = _nameOfCurrentTask();
+    if (current.isNull())
+        return false;
+    // A folder holds the current project when the project lies anywhere below it.
+    for (const QVTaskNodeData* project : QVTaskLibrary::tasksInNode(node)) {
+        if (project->name() == current)
+            return true;
+    }
+    return false;
+}
+
+QVTreeNode* ZRProjectEditor::_firstSelectedNode() const
+{
+    const QList<QVTreeNode*> selection =
+        _outline ? _outline->selectedNodes() : QList<QVTreeNode*>();
+    return selection.isEmpty() ? nullptr : selection.first();
+}
+
+void ZRProjectEditor::_showPostingMethod(const QString& type)
+{
+    if (!type.isEmpty() && !_sheet->selectPostingMethod(type)) {
+        // A method no longer offered is still the setup's own: show it rather than load
+        // the setup into another service's view.
+        _sheet->postMethodsPopupButton()->addItem(type);
+        _sheet->selectPostingMethod(type);
+    }
+    _sheet->loadPostMethodSetupView();
+}
+
+QString ZRProjectEditor::_nameOfCurrentTask() const
+{
+    return _host.nameOfCurrentTask ? _host.nameOfCurrentTask() : QString();
+}
+
+void ZRProjectEditor::_beep()
+{
+    QApplication::beep();
+    emit beeped();
+}
