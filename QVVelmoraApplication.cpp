@@ -9,6 +9,7 @@
 #include "ZRPosting.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSocketNotifier>
@@ -87,6 +88,12 @@ QString QVVelmoraApplication::installedPluginFolder()
     const QString besideProgram = applicationDirPath() + QStringLiteral("/plugins");
     if (QFileInfo(besideProgram).isDir())
         return besideProgram;
+    // An installed program looks where its own install put the plug-ins, wherever that
+    // install went (a package installs to another prefix than the build was set up for).
+    const QString installed = QDir::cleanPath(applicationDirPath() + QLatin1Char('/') +
+                                              QStringLiteral(VELMORA_PLUGIN_DIR_FROM_PROGRAM));
+    if (QFileInfo(installed).isDir())
+        return installed;
     return QStringLiteral(VELMORA_PLUGIN_DIR);
 }
 

@@ -1,6 +1,7 @@
 #include "VelmoraCommandLine.h"
 
 #include "VelmoraControlService.h"
+#include "VelmoraDefaultsCommand.h"
 #include "ZRTimeTransformer.h"
 
 #include <QDBusConnection>
@@ -36,6 +37,14 @@ const char* const kUsage =
     "  post              post the current project's time\n"
     "  show              show the timer window\n"
     "\n"
+    "Settings without a window, in the settings file (Velmora need not run):\n"
+    "  defaults read [KEY]        print a setting, or all of them\n"
+    "  defaults write KEY VALUE   store a setting, checked against its kind\n"
+    "  defaults delete KEY        go back to the default\n"
+    "                    KEY is IdleTime, QVDontDrawSeconds, QVTimerSize, PostMethods,\n"
+    "                    QVLoggingEnabled or <Service>ServiceDomain; see\n"
+    "                    velmora defaults --help\n"
+    "\n"
     "  -h, --help        show this help\n"
     "  -v, --version     show the version\n";
 
@@ -51,8 +60,8 @@ QTextStream& err()
     return stream;
 }
 
-const QStringList kCommands{"start",    "stop",   "toggle", "status",
-                            "projects", "switch", "post",   "show"};
+const QStringList kCommands{"start",  "stop", "toggle", "status",  "projects",
+                            "switch", "post", "show",   "defaults"};
 
 int notRunning()
 {
@@ -64,10 +73,9 @@ int notRunning()
 
 bool VelmoraCommandLine::isClientInvocation(const QStringList& arguments)
 {
-    if (arguments.size() < 2)
-        return false;
-    const QString first = arguments.at(1);
-    return kCommands.contains(first) || first.startsWith(QLatin1Char('-'));
+    // The program itself takes no arguments: any word is for the client, which answers
+    // an unknown one with the usage rather than starting a second tray item.
+    return arguments.size() >= 2;
 }
 
 bool VelmoraCommandLine::showRunningInstance()
@@ -96,6 +104,8 @@ int VelmoraCommandLine::run(const QStringList& arguments)
         err() << "velmora: unknown command \"" << command << "\"\n\n" << kUsage;
         return kExitUsage;
     }
+    if (command == QLatin1String("defaults"))
+        return VelmoraDefaultsCommand::run(arguments.mid(2), out(), err());
 
     QString format = QStringLiteral("{project} {time} {state}");
     const QStringList rest = arguments.mid(2);

@@ -2,8 +2,11 @@
 
 #include "QVTaskLibrary.h"
 #include "QVTaskNodeData.h"
+#include "SettingsStore.h"
+#include "SystemLog.h"
 #include "VelmoraAppDelegate.h"
 #include "ZRHeartbeat.h"
+#include "ZRPosting.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -99,4 +102,21 @@ void VelmoraControlService::Show()
 {
     if (VelmoraAppDelegate* controller = VelmoraAppDelegate::sharedController())
         controller->showTimer();
+}
+
+void VelmoraControlService::ReloadSettings()
+{
+    QString why;
+    if (!velmora::SettingsStore::synchronize(&why)) {
+        velmora::systemLog(why);
+        sendErrorReply(QStringLiteral("io.velmora.Velmora.Error.SettingsNotSaved"), why);
+    }
+}
+
+QVariantMap VelmoraControlService::PostingPlugins()
+{
+    QVariantMap plugins;
+    for (const QString& name : ZRPosting::availablePostingMethods())
+        plugins.insert(name, ZRPosting::bundleForPostingMethodName(name));
+    return plugins;
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // Velmora on the session bus: the command-line client, status bars and desktop-file
 // actions drive the running program through it. Each call acts exactly as the matching
@@ -34,4 +35,9 @@ public slots:
     void Switch(const QString& name);
     void Post();
     void Show();
+    // Reads the settings file again (after `velmora defaults write`), first writing what
+    // is pending, as every save does.
+    void ReloadSettings();
+    // The loaded posting plug-ins: post name to the plug-in file it came from.
+    QVariantMap PostingPlugins();
 };
