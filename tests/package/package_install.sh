@@ -63,8 +63,8 @@ if command -v desktop-file-validate >/dev/null; then
     fail "the desktop file does not validate"
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$work/root/usr/share/metainfo/io.velmora.Velmora.metainfo.xml" ||
-    fail "the AppStream metadata does not validate"
+  appstreamcli validate --no-net "$work/root/usr/share/metainfo/io.velmora.Velmora.metainfo.xml" \
+    >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log" >&2; fail "the AppStream metadata does not validate"; }
 fi
 
 # Install it as a user would: apt resolves the dependencies.
