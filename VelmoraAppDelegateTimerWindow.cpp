@@ -3,12 +3,9 @@
 
 #include "VelmoraAppDelegate.h"
 
-#include "ZRHeartbeat.h"
-#include "ZRNotifier.h"
+#include "ZRHousekeepingPacer.h"
 #include "ZRTaskPopUpButton.h"
 #include "ZRTimerWindow.h"
-
-#include <QTimer>
 
 void VelmoraAppDelegate::_setUpTimerInterface()
 {
@@ -19,10 +16,7 @@ void VelmoraAppDelegate::_setUpTimerInterface()
     // The menu a dock icon would offer.
     if (_window)
         _window->setContextMenuProvider([] { return dockMenu(); });
-    // Restarted as the clock starts, the housekeeping timer falls due together with the
-    // clock's from then on: one wake-up a second for both instead of two.
-    connect(&velmora::ZRNotifier::instance(), &velmora::ZRNotifier::heartbeatChanged, this, [this] {
-        if (_stateTimer && _stateTimer->isActive() && ZRHeartbeat::isBeating())
-            _stateTimer->start();
-    });
+    // The housekeeping shares the clock's wake-up while the clock runs.
+    new ZRHousekeepingPacer(
+        _stateTimer, [this] { _distibuteUpdate(); }, this);
 }

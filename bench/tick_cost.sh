@@ -7,6 +7,9 @@
 #
 #   bench/tick_cost.sh path/to/velmora [seconds]      (default 60)
 #
+# The program inherits the environment, so Qt's switches can be compared, e.g.
+#   QT_XCB_NO_MITSHM=1 QT_QPA_UPDATE_IDLE_TIME=0 bench/tick_cost.sh ...
+#
 # Targets per minute: below 16 ms of CPU and 120 wake-ups. Exit status 1 when a target
 # is missed, 2 when the run could not be set up.
 set -euo pipefail
@@ -68,18 +71,26 @@ ticks_per_second=$(getconf CLK_TCK)
 stat_cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 sched_ns() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s + 0}'; }
 main_switches() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$pid/status"; }
-all_switches() { cat /proc/"$pid"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s + 0}'; }
+# One line per thread: its id and its voluntary switches so far.
+thread_switches() {
+  for task in /proc/"$pid"/task/*; do
+    awk -v tid="${task##*/}" '/^voluntary_ctxt_switches/ {print tid, $2}' "$task/status" 2>/dev/null || true
+  done
+}
 threads() { ls /proc/"$pid"/task | wc -l; }
 
-t0=$(stat_cpu); n0=$(sched_ns); m0=$(main_switches); a0=$(all_switches)
+t0=$(stat_cpu); n0=$(sched_ns); m0=$(main_switches); thread_switches >"$scratch/before"
 sleep "$seconds"
-t1=$(stat_cpu); n1=$(sched_ns); m1=$(main_switches); a1=$(all_switches)
+t1=$(stat_cpu); n1=$(sched_ns); m1=$(main_switches); thread_switches >"$scratch/after"
+# Threads that came and went in between are not seen; new ones count from zero.
+a=$(awk 'NR == FNR {before[$1] = $2; next} {s += $2 - before[$1]} END {print s + 0}' \
+  "$scratch/before" "$scratch/after")
 
 per_minute() { awk -v v="$1" -v s="$seconds" 'BEGIN {printf "%.1f", v * 60 / s}'; }
 cpu_stat_ms=$(per_minute $(((t1 - t0) * 1000 / ticks_per_second)))
 cpu_ms=$(awk -v v=$((n1 - n0)) -v s="$seconds" 'BEGIN {printf "%.2f", v / 1e6 * 60 / s}')
 main_wakeups=$(per_minute $((m1 - m0)))
-all_wakeups=$(per_minute $((a1 - a0)))
+all_wakeups=$(per_minute "$a")
 gl=$(grep -cE 'libGLX_mesa|swrast|_dri\.so|xcb-glx-integration|xcb-egl-integration|libEGL_mesa' "/proc/$pid/maps" || true)
 
 echo "velmora tick cost over ${seconds} s, per minute (pid $pid, $(threads) threads):"
