@@ -434,14 +434,3 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     return menu;
 }
-
-void VelmoraAppDelegate::setAction(const QString& name, std::function<void()> action)
-{
-    _actions[name] = std::move(action);
-}
-
-std::function<void()> VelmoraAppDelegate::_actionFor(const QString& name) const
-{
-    const auto it = _actions.find(name);
-    return it == _actions.end() ? nullptr : it->second;
-}

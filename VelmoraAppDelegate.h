@@ -62,10 +62,6 @@ public:
     // Work that runs on the housekeeping tick (idle and shake checks), in the default
     // mode only: skipped while a modal dialog or a menu is open.
     void addHousekeepingTask(std::function<void()> task);
-    // The menu actions that other parts of the program provide ("resetTimer", "roundTime",
-    // "editTime", "post", "showPreferences", "checkForUpdates"); an item without one is
-    // shown disabled.
-    void setAction(const QString& name, std::function<void()> action);
 
     // The preferences window (VelmoraAppDelegatePreferences.cpp), made on first use.
     ZRPreferencesWindow* preferencesWindow();
@@ -142,7 +138,6 @@ private:
     // Stops the clock, prepares the dialog and runs it; a dialog already open comes forward.
     void _runTimeDialog(QDialog* dialog, const std::function<void()>& prepare);
     void _endTimeDialog(QDialog* dialog);
-    std::function<void()> _actionFor(const QString& name) const;
     void _installGlobalShortcut();
     void _startMotionSensor();
     void _checkForUpdatesAtStart();
@@ -157,7 +152,6 @@ private:
     bool _showsDockIcon = true;
     ZRRecoveryKeeper* _recoveryKeeper = nullptr;
     std::vector<std::function<void()>> _housekeepingTasks;
-    std::map<QString, std::function<void()>> _actions;
     QPointer<ZRPreferencesWindow> _preferencesWindow;
     ZRGlobalShortcut* _globalShortcut = nullptr;
     std::unique_ptr<velmora::MotionSensor> _motionSensor;
