@@ -111,8 +111,9 @@ void ZRProjectEditor::editProject(const QModelIndex& clickedCell)
         _sheet->hideIntegration();
     _showPostingMethod(storedType);
     _sheet->projectNameTextField()->setText(record->name());
-    ZRPosting::pluginOrDefaults(_sheet->selectedPostingMethod()).loadFromDictionary(post);
+    // Filled before the plug-in loads its setup, which may talk to its service a while.
     _sheet->setCloningNames(_library.namesOfTasks());
+    ZRPosting::pluginOrDefaults(_sheet->selectedPostingMethod()).loadFromDictionary(post);
 
     _editingProject = true;
     _editedName = record->name();

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,7 +34,7 @@ ZRProjectSheet::ZRProjectSheet(QWidget* parent) : QDialog(parent)
     auto* methodLabel = new QLabel(QStringLiteral("Post to:"), _integrationOptionsView);
     _postMethodsPopupButton = new QComboBox(_integrationOptionsView);
     methodLabel->setBuddy(_postMethodsPopupButton);
-    auto* cloneLabel = new QLabel(QStringLiteral("Setup of:"), _integrationOptionsView);
+    auto* cloneLabel = new QLabel(QStringLiteral("Copy setup of:"), _integrationOptionsView);
     _cloningPopUp = new QComboBox(_integrationOptionsView);
     _cloningPopUp->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     _cloningPopUp->setMinimumContentsLength(12);
@@ -78,7 +79,7 @@ ZRProjectSheet::ZRProjectSheet(QWidget* parent) : QDialog(parent)
     connect(_doneButton, &QPushButton::clicked, this, &ZRProjectSheet::doneRequested);
     connect(_cancelButton, &QPushButton::clicked, this, &ZRProjectSheet::cancelRequested);
     connect(_cloneButton, &QPushButton::clicked, this, &ZRProjectSheet::cloneRequested);
-    _fitToContents();
+    _fitToContents(geometry());
 }
 
 void ZRProjectSheet::setPostingMethods(const QStringList& names)
@@ -130,9 +131,10 @@ void ZRProjectSheet::showIntegration()
 {
     if (isIntegrationShown())
         return;
+    const QRect before = geometry();
     _integrationOptionsView->show();
     _switchView->show();
-    _fitToContents();
+    _fitToContents(before);
     _recomputeKeyViewLoop();
 }
 
@@ -140,9 +142,10 @@ void ZRProjectSheet::hideIntegration()
 {
     if (!isIntegrationShown())
         return;
+    const QRect before = geometry();
     _integrationOptionsView->hide();
     _switchView->hide();
-    _fitToContents();
+    _fitToContents(before);
 }
 
 void ZRProjectSheet::loadPostMethodSetupView()
@@ -151,9 +154,10 @@ void ZRProjectSheet::loadPostMethodSetupView()
     QWidget* view = plugin ? plugin->setupView() : nullptr;
     if (_switchView->contentView() == view)
         return;
+    const QRect before = geometry();
     _switchView->setContentView(view);
     if (isIntegrationShown()) {
-        _fitToContents();
+        _fitToContents(before);
         _recomputeKeyViewLoop();
     }
 }
@@ -173,12 +177,26 @@ void ZRProjectSheet::reject()
     emit cancelRequested();
 }
 
-void ZRProjectSheet::_fitToContents()
+void ZRProjectSheet::_fitToContents(const QRect& before)
 {
     // Resize now rather than at the next turn of the event loop, so that the sheet's
-    // size is right as soon as the posting part changed.
+    // size is right as soon as the posting part changed; the top edge stays and so does
+    // the horizontal centre, as for a sheet hanging from its window.
     layout()->activate();
     resize(sizeHint());
+    if (isVisible())
+        setGeometry(before.center().x() - width() / 2, before.top(), width(), height());
+}
+
+void ZRProjectSheet::showEvent(QShowEvent* event)
+{
+    // Hangs from the top of the window's contents, centred on it.
+    if (auto* window = qobject_cast<QMainWindow*>(parentWidget())) {
+        const QWidget* contents = window->centralWidget() ? window->centralWidget() : window;
+        const QPoint top = contents->mapToGlobal(QPoint(contents->width() / 2, 0));
+        move(top.x() - width() / 2, top.y());
+    }
+    QDialog::showEvent(event);
 }
 
 void ZRProjectSheet::_recomputeKeyViewLoop()
@@ -189,7 +207,9 @@ void ZRProjectSheet::_recomputeKeyViewLoop()
     if (QWidget* view = _switchView->contentView()) {
         const QList<QWidget*> controls = view->findChildren<QWidget*>();
         for (QWidget* control : controls) {
-            if ((control->focusPolicy() & Qt::TabFocus) && control->isEnabled()) {
+            // Pop-up lists and the like are windows of their own.
+            if ((control->focusPolicy() & Qt::TabFocus) && control->isEnabled() &&
+                control->window() == this) {
                 setTabOrder(previous, control);
                 previous = control;
             }

@@ -64,8 +64,11 @@ public slots:
     void accept() override;
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
-    void _fitToContents();
+    void _fitToContents(const QRect& before);
     void _recomputeKeyViewLoop();
 
     QLineEdit* _projectNameTextField = nullptr;
