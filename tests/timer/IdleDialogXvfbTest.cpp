@@ -54,11 +54,6 @@ void keepScreenshot(const QImage& image, const char* name)
 // opens. Return answers it ("Move Timer Back") and the program quits cleanly.
 TEST(IdleDialogUnderXvfb, ComingBackAfterTheLimitOpensTheIdleDialog)
 {
-    // Known failure, being worked on: since the preferences and shortcut wiring landed, the
-    // click on the play button in this run does not start the clock (a click by hand on
-    // the same spot does). Skipped, with its reason, until that is found.
-    if (qEnvironmentVariableIsEmpty("VELMORA_RUN_KNOWN_FAILURES"))
-        GTEST_SKIP() << "known failure: the play-button click does not start the clock here";
     const QStringList missing = XvfbProgram::missingTools();
     if (!missing.isEmpty())
         GTEST_SKIP() << "missing: " << missing.join(QLatin1Char(' ')).toStdString();

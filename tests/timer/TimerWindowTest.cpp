@@ -2,6 +2,7 @@
 
 #include "QVTaskMenu.h"
 #include "ZRHeartbeat.h"
+#include "ZRImageLibrary.h"
 #include "ZRNotifier.h"
 #include "ZRTaskPopUpButton.h"
 #include "ZRTimeView.h"
@@ -101,6 +102,24 @@ TEST_F(TimerWindowTest, TheWindowShowsTheTimeItsNoticeAndAStrongDivider)
     EXPECT_NEAR(qAlpha(image.pixel(divider->width() / 2, 0)), 38, 2);
     EXPECT_EQ(qAlpha(image.pixel(divider->width() / 2, 1)), 255) << "a white lower line";
     window->hide();
+}
+
+TEST(ApplicationIcon, IsDrawnSharpAtEverySize)
+{
+    const QIcon icon = ZRImageLibrary::applicationIcon();
+    const QString keep = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+    for (const int side : {16, 22, 32, 48, 128, 256}) {
+        SCOPED_TRACE(side);
+        const QImage image = icon.pixmap(QSize(side, side)).toImage();
+        ASSERT_EQ(image.size(), QSize(side, side));
+        EXPECT_LT(qAlpha(image.pixel(0, 0)), 30) << "rounded corners";
+        EXPECT_EQ(qAlpha(image.pixel(side / 2, side / 2)), 255);
+        if (!keep.isEmpty())
+            image.save(QStringLiteral("%1/icon-%2.png").arg(keep).arg(side));
+    }
+    for (const char* name :
+         {"TimeWellLeft", "TimeWellFill", "TimeWellRight", "HeartbeatBeating", "HeartbeatStopped"})
+        EXPECT_TRUE(ZRImageLibrary::hasImageNamed(QLatin1String(name))) << name;
 }
 
 } // namespace

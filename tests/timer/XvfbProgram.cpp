@@ -67,7 +67,9 @@ bool XvfbProgram::start(QString* why)
     }
     _display = QStringLiteral(":") + QString::fromLatin1(number);
 
-    // A bus of our own, so that nothing autolaunches one that outlives the test.
+    // A bus of our own, so that nothing autolaunches one that outlives the test; what it
+    // starts on demand (a keyring) lives in the test's home, not in the caller's session.
+    _bus.setProcessEnvironment(sessionEnvironment());
     _bus.start(QStringLiteral("dbus-daemon"),
                {QStringLiteral("--session"), QStringLiteral("--nofork"),
                 QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
@@ -84,18 +86,7 @@ bool XvfbProgram::start(QString* why)
 
 bool XvfbProgram::launch(const QString& executable, QString* why)
 {
-    const QString root = _home.path();
-    for (const char* sub : {"config", "data", "cache", "run"})
-        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
-    QFile::setPermissions(root + QStringLiteral("/run"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), root);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
-    env.insert(QStringLiteral("DISPLAY"), _display);
+    QProcessEnvironment env = sessionEnvironment();
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), _busAddress);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
@@ -108,6 +99,24 @@ bool XvfbProgram::launch(const QString& executable, QString* why)
         return false;
     }
     return true;
+}
+
+QProcessEnvironment XvfbProgram::sessionEnvironment() const
+{
+    const QString root = _home.path();
+    for (const char* sub : {"config", "data", "cache", "run"})
+        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
+    QFile::setPermissions(root + QStringLiteral("/run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), root);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
+    env.insert(QStringLiteral("DISPLAY"), _display);
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    return env;
 }
 
 int XvfbProgram::terminate()

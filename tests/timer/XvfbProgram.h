@@ -41,6 +41,9 @@ public:
     QString windowProperty(const QString& windowId, const QString& property);
 
 private:
+    // HOME, the XDG folders and DISPLAY of the session, over the caller's environment.
+    QProcessEnvironment sessionEnvironment() const;
+
     QTemporaryDir _home;
     QString _display;
     QProcess _xvfb;
