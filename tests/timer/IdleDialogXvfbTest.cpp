@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <functional>
@@ -117,6 +118,57 @@ TEST(IdleDialogUnderXvfb, ComingBackAfterTheLimitOpensTheIdleDialog)
     EXPECT_EQ(x.waitForVisibleWindows(velmoraName, 1, 5000).size(), 1)
         << "Return answers the dialog";
     EXPECT_EQ(x.terminate(), 0) << programOutput();
+}
+
+// With a tray on the display the pill sits in it; a right click on it opens Edit Time,
+// and Escape closes the dialog again.
+TEST(TimerUnderXvfb, ARightClickOnThePillOpensEditTime)
+{
+    QStringList missing = XvfbProgram::missingTools();
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
+        missing << QStringLiteral("trayer");
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "missing: " << missing.join(QLatin1Char(' ')).toStdString();
+
+    XvfbProgram x;
+    QString why;
+    ASSERT_TRUE(x.start(&why)) << why.toStdString();
+    ASSERT_TRUE(x.startHelper(
+        QStringLiteral("trayer"),
+        {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+         QStringLiteral("left"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+         QStringLiteral("--width"), QStringLiteral("200"), QStringLiteral("--height"),
+         QStringLiteral("26"), QStringLiteral("--SetDockType"), QStringLiteral("true")}));
+    QThread::msleep(1000);
+    writeSettings(x.home() + QStringLiteral("/config"));
+    ASSERT_TRUE(x.launch(QStringLiteral(VELMORA_EXECUTABLE), &why)) << why.toStdString();
+
+    // The pill in the tray: its dark body somewhere in the bar.
+    QPoint pill;
+    for (int i = 0; i < 50 && pill.isNull(); ++i) {
+        QThread::msleep(200);
+        const QImage bar = x.grab(QStringLiteral("root")).copy(0, 0, 200, 26);
+        QRect dark;
+        for (int y = 0; y < bar.height(); ++y)
+            for (int xx = 0; xx < bar.width(); ++xx)
+                if (bar.pixelColor(xx, y).lightness() < 40)
+                    dark |= QRect(xx, y, 1, 1);
+        if (dark.width() > 30)
+            pill = dark.center();
+    }
+    ASSERT_FALSE(pill.isNull()) << "the pill did not appear in the tray";
+
+    x.tool(QStringLiteral("xdotool"),
+           {QStringLiteral("mousemove"), QString::number(pill.x()), QString::number(pill.y()),
+            QStringLiteral("click"), QStringLiteral("3")});
+    const QStringList dialog = x.waitForVisibleWindows(QStringLiteral("^Edit Time$"), 1, 5000);
+    ASSERT_EQ(dialog.size(), 1) << "Edit Time did not open";
+    keepScreenshot(x.grab(dialog.first()), "edit-time-from-pill.png");
+    x.tool(QStringLiteral("xdotool"),
+           {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog.first(),
+            QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_EQ(x.waitForVisibleWindows(QStringLiteral("^Edit Time$"), 0, 5000).size(), 0);
+    EXPECT_EQ(x.terminate(), 0);
 }
 
 } // namespace

@@ -26,6 +26,8 @@ XvfbProgram::XvfbProgram() = default;
 XvfbProgram::~XvfbProgram()
 {
     stop(_program);
+    for (auto it = _helpers.rbegin(); it != _helpers.rend(); ++it)
+        stop(**it);
     stop(_bus);
     stop(_xvfb);
 }
@@ -117,6 +119,18 @@ QProcessEnvironment XvfbProgram::sessionEnvironment() const
     env.insert(QStringLiteral("DISPLAY"), _display);
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     return env;
+}
+
+bool XvfbProgram::startHelper(const QString& program, const QStringList& arguments)
+{
+    auto helper = std::make_unique<QProcess>();
+    QProcessEnvironment env = sessionEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), _busAddress);
+    helper->setProcessEnvironment(env);
+    helper->start(program, arguments);
+    const bool started = helper->waitForStarted(5000);
+    _helpers.push_back(std::move(helper));
+    return started;
 }
 
 int XvfbProgram::terminate()

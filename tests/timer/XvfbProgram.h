@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 // A private X display (Xvfb) and session bus, the program under test started on them with
 // its own home folder, and the X tools (xdotool, xprop, import) pointed at that display.
@@ -24,6 +25,9 @@ public:
     bool start(QString* why); // the display and the bus
     QString home() const { return _home.path(); }
     QString display() const { return _display; }
+
+    // A helper on the display (a tray, say), stopped with everything else.
+    bool startHelper(const QString& program, const QStringList& arguments);
 
     // The program, with HOME and the XDG folders in home(), on the X11 platform plugin.
     bool launch(const QString& executable, QString* why);
@@ -50,4 +54,5 @@ private:
     QProcess _bus;
     QString _busAddress;
     QProcess _program;
+    std::vector<std::unique_ptr<QProcess>> _helpers;
 };
