@@ -93,4 +93,22 @@ sleep 2
 dialog=$(xdotool search --onlyvisible --name '^Velmora$' | grep -v "^$timer$" | tail -n1)
 [ -n "$dialog" ] && shot "$dialog" idle-dialog.png || echo "the idle dialog did not open" >&2
 shot root desktop.png
+
+# With a tray: the pill in it, and the status menu it opens.
+if command -v trayer >/dev/null; then
+  kill "${pids[-1]}" 2>/dev/null || true
+  sleep 1
+  trayer --edge top --align left --widthtype pixel --width 200 --height 26 --SetDockType true \
+    >"$scratch/trayer.log" 2>&1 &
+  pids+=($!)
+  sleep 1
+  "$velmora" >>"$scratch/velmora.log" 2>&1 &
+  pids+=($!)
+  sleep 3
+  import -window root -crop 200x26+0+0 "$out/tray.png" && echo "$out/tray.png"
+  xdotool mousemove 30 13 click 1
+  sleep 0.8
+  import -window root -crop 360x420+0+0 "$out/status-menu.png" && echo "$out/status-menu.png"
+  xdotool key Escape
+fi
 echo "screenshots in $out"
