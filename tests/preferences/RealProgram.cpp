@@ -23,10 +23,9 @@ bool RealProgram::start()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-    // No session bus of the test's: a dead address, so that none is started on the fly.
-    if (!environment.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                           QStringLiteral("unix:path=/nonexistent/velmora-test-bus"));
+    if (!_bus.start())
+        return false;
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), _bus.address());
     _process.setProcessEnvironment(environment);
     _process.setProcessChannelMode(QProcess::MergedChannels);
     _process.start(QStringLiteral(VELMORA_PROGRAM), {});

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "PrivateSessionBus.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
-// The real velmora program on an X display, in this test's home and settings.
+// The real velmora program on an X display, in this test's home and settings, on a
+// session bus of its own: tests run side by side, and a second program on a shared bus
+// would hand over to the first and quit.
 class RealProgram
 {
 public:
@@ -23,6 +27,7 @@ public:
 
 private:
     QString _display;
+    PrivateSessionBus _bus;
     QProcess _process;
     QByteArray _output;
 };
