@@ -17,6 +17,7 @@ void VelmoraTestEnvironment::SetUp()
     qputenv("XDG_CONFIG_HOME", root + "/config");
     qputenv("XDG_DATA_HOME", root + "/data");
     qputenv("XDG_CACHE_HOME", root + "/cache");
+    qputenv("XDG_STATE_HOME", root + "/state");
     velmora::SettingsStore::reopen();
     velmora::Keychain::setInstance(&keychain);
     velmora::AdminAuthorizer::setInstance(&authorizer);
