@@ -5,6 +5,30 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
+namespace {
+
+// The pill is repainted every second all day, so each tick must stay cheap. Velmora
+// draws nothing that needs OpenGL; its windows are small enough that shared-memory
+// images cost more than they save; and a repaint belongs in the same wake-up as the
+// change that asked for it, not in one of its own a few milliseconds later. What the
+// user sets in the environment wins.
+void chooseLeanQtDefaults()
+{
+    const std::pair<const char*, const char*> defaults[] = {
+        {"QT_XCB_GL_INTEGRATION", "none"},
+        {"QT_XCB_NO_MITSHM", "1"},
+        {"QT_QPA_UPDATE_IDLE_TIME", "0"},
+    };
+    for (const auto& [name, value] : defaults) {
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, value);
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     const QStringList arguments = [&] {
@@ -18,6 +42,7 @@ int main(int argc, char** argv)
         return VelmoraCommandLine::run(arguments);
     }
 
+    chooseLeanQtDefaults();
     QVVelmoraApplication app(argc, argv);
     VelmoraControlService control;
     QString why;

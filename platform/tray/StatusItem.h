@@ -25,6 +25,9 @@ public:
     // The same picture at several device pixel ratios (1x, 2x, ...): hosts that take
     // more than one image get them all, the others the one that suits their screen.
     virtual void setImages(const QList<QImage>& images);
+    // The device pixel ratios worth drawing for this host: an image it never shows is
+    // not drawn every second.
+    virtual QList<qreal> devicePixelRatios() const { return {1.0, 2.0}; }
     virtual void setLabel(const QString& text) = 0; // shown by hosts that show a label
     virtual void setToolTip(const QString& text) = 0;
     virtual bool isEmbedded() const = 0; // a host shows the item right now

@@ -81,6 +81,11 @@ void XEmbedTray::setImages(const QList<QImage>& images)
     _window->setImages(images);
 }
 
+QList<qreal> XEmbedTray::devicePixelRatios() const
+{
+    return {_window->devicePixelRatio()};
+}
+
 void XEmbedTray::setLabel(const QString&)
 {
     // An XEmbed tray shows only our window, and the pill in it carries the time already.

@@ -27,6 +27,7 @@ public:
     QString kind() const override { return QStringLiteral("XEmbed"); }
     void setImage(const QImage& image) override;
     void setImages(const QList<QImage>& images) override;
+    QList<qreal> devicePixelRatios() const override; // the one of our window's screen
     void setLabel(const QString& text) override;
     void setToolTip(const QString& text) override;
     bool isEmbedded() const override { return _embedded; }

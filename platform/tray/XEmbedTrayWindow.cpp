@@ -6,8 +6,27 @@
 #include <QRegion>
 
 #include <cmath>
+#include <utility>
 
 namespace velmora {
+
+namespace {
+
+// One byte per pixel, set where the pixel is at least half opaque: cheap to make and to
+// compare, unlike a region or a one-bit image.
+QByteArray opaquePixels(const QImage& premultiplied)
+{
+    QByteArray opaque(premultiplied.width() * premultiplied.height(), '\0');
+    char* out = opaque.data();
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+        for (int x = 0; x < premultiplied.width(); ++x)
+            *out++ = qAlpha(line[x]) >= 128 ? 1 : 0;
+    }
+    return opaque;
+}
+
+} // namespace
 
 XEmbedTrayWindow::XEmbedTrayWindow(const QSize& logicalSize)
 {
@@ -77,16 +96,25 @@ QPoint XEmbedTrayWindow::_imageOrigin() const
 void XEmbedTrayWindow::_updateMask()
 {
     if (_image.isNull()) {
+        _shaped = false;
         setMask(QRegion());
         return;
     }
     // The shape follows the pixels that are at least half opaque, in window coordinates.
     const QSize logical = (QSizeF(_image.size()) / _image.devicePixelRatio()).toSize();
-    QImage alpha = _image.scaled(logical, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                       .convertToFormat(QImage::Format_ARGB32);
+    QImage alpha = _image.size() == logical
+                       ? _image
+                       : _image.scaled(logical, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    alpha = std::move(alpha).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QByteArray opaque = opaquePixels(alpha);
+    if (_shaped && opaque == _shapedTo && _imageOrigin() == _shapedAt)
+        return;
+    _shaped = true;
+    _shapedTo = opaque;
+    _shapedAt = _imageOrigin();
     alpha.setDevicePixelRatio(1.0);
     QRegion shape(QBitmap::fromImage(alpha.createAlphaMask()));
-    shape.translate(_imageOrigin());
+    shape.translate(_shapedAt);
     setMask(shape);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QRasterWindow>
@@ -34,6 +35,11 @@ private:
     void _updateMask();
 
     QImage _image;
+    // The opaque pixels and origin the window is shaped to: the text changes every
+    // second, the shape seldom, and a new shape costs a round of work and X requests.
+    QByteArray _shapedTo;
+    QPoint _shapedAt;
+    bool _shaped = false;
 };
 
 } // namespace velmora

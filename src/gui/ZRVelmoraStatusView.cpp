@@ -5,7 +5,6 @@
 #include "ZRDefaultsKeys.h"
 #include "ZRHeartbeat.h"
 
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -15,18 +14,8 @@
 
 namespace {
 
-// The two layouts, in logical pixels with the origin at the lower left as measured.
-struct PillLayout
-{
-    qreal insetX;
-    qreal insetY;
-    int fontSize;
-    qreal textOffsetX;
-    qreal textBottomY; // from the view's bottom edge to the bottom of the text's line
-};
-
-constexpr PillLayout largeLayout{2.0, 2.0, 12, 1.5, 3.5};
-constexpr PillLayout smallLayout{5.0, 4.0, 9, 0.0, 5.5};
+constexpr ZRPillLayout largeLayout{2.0, 2.0, 12, 1.5, 3.5};
+constexpr ZRPillLayout smallLayout{5.0, 4.0, 9, 0.0, 5.5};
 constexpr qreal pillCornerRadius = 2.0;
 constexpr qreal plainTopHeight = 4.0; // the gradient leaves the pill's top this plain
 constexpr int smallestFontSize = 6;
@@ -146,33 +135,68 @@ void ZRVelmoraStatusView::_redraw()
         return;
     const DefaultsNow now = readDefaults(_defaults);
     const QString text = _textToDraw(now.dontDrawSeconds);
-    const QString drawnFrom = QStringLiteral("%1|%2|%3|%4|%5x%6|%7")
-                                  .arg(text)
-                                  .arg(now.dontDrawSeconds)
-                                  .arg(now.large)
-                                  .arg(ZRHeartbeat::isBeating())
-                                  .arg(_size.width())
-                                  .arg(_size.height())
-                                  .arg(_highlighted);
+    const QList<qreal> ratios = _statusItem->devicePixelRatios();
+    QString drawnFrom = QStringLiteral("%1|%2|%3|%4|%5x%6|%7")
+                            .arg(text)
+                            .arg(now.dontDrawSeconds)
+                            .arg(now.large)
+                            .arg(ZRHeartbeat::isBeating())
+                            .arg(_size.width())
+                            .arg(_size.height())
+                            .arg(_highlighted);
+    for (const qreal ratio : ratios)
+        drawnFrom += QLatin1Char('|') + QString::number(ratio);
     if (drawnFrom == _drawnFrom)
         return;
     _drawnFrom = drawnFrom;
-    _statusItem->setImages({render(1.0), render(2.0)});
+    QList<QImage> images;
+    for (const qreal ratio : ratios)
+        images.append(render(ratio));
+    _statusItem->setImages(images);
     _statusItem->setLabel(text);
 }
 
 QImage ZRVelmoraStatusView::render(qreal devicePixelRatio) const
 {
     const DefaultsNow now = readDefaults(_defaults);
-    const PillLayout& layout = now.large ? largeLayout : smallLayout;
+    const ZRPillLayout& layout = now.large ? largeLayout : smallLayout;
     const QRectF bounds(QPointF(0, 0), QSizeF(_size));
+    const QRectF pill =
+        bounds.adjusted(layout.insetX, layout.insetY, -layout.insetX, -layout.insetY);
+    const bool red = now.dontDrawSeconds && ZRHeartbeat::isBeating();
 
+    QImage image = _background(devicePixelRatio, layout, red);
+    QPainter painter(&image);
+    // Past 99 hours the text outgrows the pill: a smaller size keeps it readable, and
+    // what still does not fit stays inside the pill.
+    const QString text = _textToDraw(now.dontDrawSeconds);
+    int fontSize = layout.fontSize;
+    while (fontSize > smallestFontSize &&
+           _glyphs.horizontalAdvance(text, fontSize) > pill.width() - 2.0)
+        --fontSize;
+    const qreal x =
+        bounds.width() / 2 - _glyphs.horizontalAdvance(text, fontSize) / 2 + layout.textOffsetX;
+    const qreal baseline = bounds.height() - layout.textBottomY - _glyphs.descent(fontSize);
+    painter.setClipRect(pill);
+    painter.setPen(QColor::fromRgbF(1, 1, 1, 0.9f));
+    _glyphs.drawText(painter, QPointF(x, baseline), text, fontSize);
+    return image;
+}
+
+QImage ZRVelmoraStatusView::_background(qreal devicePixelRatio, const ZRPillLayout& layout,
+                                        bool red) const
+{
+    const BackgroundKey key{devicePixelRatio, _size, &layout, red, _highlighted};
+    for (const auto& [drawnFor, picture] : _backgrounds) {
+        if (drawnFor == key)
+            return picture;
+    }
+    const QRectF bounds(QPointF(0, 0), QSizeF(_size));
     QImage image((QSizeF(_size) * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
 
     // The bar's own background belongs to the panel; only the highlight is ours.
     if (_highlighted)
@@ -184,7 +208,6 @@ QImage ZRVelmoraStatusView::render(qreal devicePixelRatio) const
     pillPath.addRoundedRect(pill, pillCornerRadius, pillCornerRadius);
     painter.setClipPath(pillPath);
 
-    const bool red = now.dontDrawSeconds && ZRHeartbeat::isBeating();
     const QColor fill = red ? QColor::fromRgbF(0.6f, 0, 0, 1) : whiteLevel(0.0);
     const QColor gradientEnd = red ? QColor::fromRgbF(0.3f, 0, 0, 1) : whiteLevel(0.37);
     painter.fillPath(pillPath, fill);
@@ -194,19 +217,11 @@ QImage ZRVelmoraStatusView::render(qreal devicePixelRatio) const
     gradient.setColorAt(0, fill);
     gradient.setColorAt(1, gradientEnd);
     painter.fillRect(shaded, gradient);
+    painter.end();
 
-    const QString text = _textToDraw(now.dontDrawSeconds);
-    QFont font = QGuiApplication::font();
-    font.setPixelSize(layout.fontSize);
-    // Past 99 hours the text outgrows the pill: a smaller size keeps it readable.
-    while (font.pixelSize() > smallestFontSize &&
-           QFontMetricsF(font).horizontalAdvance(text) > pill.width() - 2.0)
-        font.setPixelSize(font.pixelSize() - 1);
-    const QFontMetricsF metrics(font);
-    const qreal x = bounds.width() / 2 - metrics.horizontalAdvance(text) / 2 + layout.textOffsetX;
-    const qreal baseline = bounds.height() - layout.textBottomY - metrics.descent();
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgbF(1, 1, 1, 0.9f));
-    painter.drawText(QPointF(x, baseline), text);
+    // Few combinations ever occur; a changed size or a new screen starts afresh.
+    if (_backgrounds.size() >= 8)
+        _backgrounds.clear();
+    _backgrounds.emplace_back(key, image);
     return image;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StatusItem.h"
+#include "ZRTimeGlyphCache.h"
 #include "ZRVein.h"
 
 #include <QImage>
@@ -11,8 +12,21 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QSettings;
+
+// One of the pill's two layouts, in logical pixels with the origin at the lower left as
+// measured.
+struct ZRPillLayout
+{
+    qreal insetX;
+    qreal insetY;
+    int fontSize;
+    qreal textOffsetX;
+    qreal textBottomY; // from the view's bottom edge to the bottom of the text's line
+};
 
 // The menu-bar timer: the running time as light text on a small dark rounded pill,
 // red while the clock runs with the seconds hidden. A vein of the clock. It draws the
@@ -62,6 +76,8 @@ private:
     void _rightMouseDown();
     void _redraw();
     QString _textToDraw(bool dontDrawSeconds) const;
+    // The pill without its text, drawn once for each look it takes.
+    QImage _background(qreal devicePixelRatio, const ZRPillLayout& layout, bool red) const;
 
     bool _highlighted = false;
     std::optional<QString> _time;
@@ -72,4 +88,16 @@ private:
     std::function<bool()> _isRunningInModalMode;
     // What the last picture was drawn from: nothing is drawn or sent again for the same.
     QString _drawnFrom;
+
+    struct BackgroundKey
+    {
+        qreal devicePixelRatio;
+        QSize size;
+        const ZRPillLayout* layout;
+        bool red;
+        bool highlighted;
+        bool operator==(const BackgroundKey&) const = default;
+    };
+    mutable std::vector<std::pair<BackgroundKey, QImage>> _backgrounds;
+    mutable ZRTimeGlyphCache _glyphs;
 };

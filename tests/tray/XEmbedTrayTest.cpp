@@ -9,6 +9,8 @@
 #include "ZRHeartbeat.h"
 #include "ZRVelmoraStatusView.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,7 +141,21 @@ TEST_F(XEmbedTrayTest, ClicksReachTheProgram)
                                                   QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu.size() == 1; }, 5000));
     EXPECT_EQ(menu.at(0).at(0).toPoint(), onScreen.center());
+
+    // Highlighted while the menu is open: the window takes its whole rectangle, and gives
+    // it back when the highlight goes, though only the text changes from tick to tick.
+    const auto marginColour = [&] {
+        QTest::qWait(300);
+        const QImage shot = takeScreenshot(QStringLiteral("tray-trayer-xembed-highlight"));
+        const QRect pill = pillOnScreen(onScreen, QPoint(2, 2));
+        return QColor(shot.pixel(pill.left() - 1, pill.top() + 1));
+    };
+    const QColor highlight = QGuiApplication::palette().color(QPalette::Highlight);
+    EXPECT_EQ(marginColour().rgb(), highlight.rgb());
+    ZRHeartbeat::setCurrentTime(ZRHeartbeat::currentTime() + 1);
+    EXPECT_EQ(marginColour().rgb(), highlight.rgb());
     view->setHighlighted(false); // as the menu's owner does when it closes
+    EXPECT_NE(marginColour().rgb(), highlight.rgb());
 
     traySession().run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return editTime.size() == 1; }, 5000));
