@@ -1,11 +1,17 @@
 #include "XEmbedTrayWindow.h"
 
+#include "X11SystemTray.h"
+
 #include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QSysInfo>
+
+#include <xcb/xcb.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace velmora {
@@ -57,7 +63,49 @@ bool XEmbedTrayWindow::setImages(const QList<QImage>& images)
             resize(logical.expandedTo(size()));
     }
     _updateMask();
-    update();
+    if (!_putImage())
+        update();
+    return true;
+}
+
+XEmbedTrayWindow::~XEmbedTrayWindow()
+{
+    if (_graphicsContext && X11SystemTray::connection())
+        xcb_free_gc(X11SystemTray::connection(), _graphicsContext);
+}
+
+bool XEmbedTrayWindow::_putImage()
+{
+    xcb_connection_t* c = X11SystemTray::connection();
+    if (!c || !isExposed() || _image.isNull() || !handle())
+        return false;
+    const auto window = xcb_window_t(winId());
+    if (!_depth) {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        _depth = geometry ? geometry->depth : 0;
+        free(geometry);
+        // 32-bit pixels in our byte order, which is how the image holds them.
+        const bool lsbHost = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+        const bool lsbServer = xcb_get_setup(c)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+        if ((_depth != 24 && _depth != 32) || lsbHost != lsbServer)
+            _depth = 1; // asked, and not usable
+    }
+    if (_depth == 1)
+        return false;
+    if (!_graphicsContext) {
+        _graphicsContext = xcb_generate_id(c);
+        xcb_create_gc(c, _graphicsContext, window, 0, nullptr);
+    }
+    // What a repaint would leave there: the pill over black, which the shape hides where
+    // the pill does not reach. Premultiplied pixels over black are those same bytes.
+    const QImage pixels = _image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QPoint origin = _imageOrigin() * devicePixelRatio();
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, _graphicsContext,
+                  std::uint16_t(pixels.width()), std::uint16_t(pixels.height()),
+                  std::int16_t(origin.x()), std::int16_t(origin.y()), 0, _depth,
+                  std::uint32_t(pixels.sizeInBytes()), pixels.constBits());
+    xcb_flush(c);
     return true;
 }
 
