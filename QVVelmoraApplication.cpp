@@ -5,6 +5,7 @@
 #include "QVVelmoraRunModal.h"
 #include "SettingsStore.h"
 #include "SystemLog.h"
+#include "ZRImageLibrary.h"
 #include "ZRMessageBoxAlertService.h"
 #include "ZRPosting.h"
 
@@ -42,6 +43,8 @@ QVVelmoraApplication::QVVelmoraApplication(int& argc, char** argv) : QApplicatio
     setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     setDesktopFileName(QStringLiteral("io.velmora.Velmora"));
     setQuitOnLastWindowClosed(false);
+    // Every window and alert carries ours, also where no desktop file is installed.
+    setWindowIcon(ZRImageLibrary::applicationIcon());
     setRunModalHandler([](QDialog* dialog) {
         QVVelmoraApplication* app = sharedApplication();
         return app ? app->runModalForWindow(dialog) : dialog->exec();
