@@ -105,7 +105,10 @@ TEST_F(AutostartTest, TheDesktopsOwnLauncherRunsTheProgramWhateverItsPath)
         {
             QFile script(program);
             ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\necho \"$0\" > '" + marker.toUtf8() + "'\n");
+            // Written aside and renamed, so the marker never exists half written.
+            const QByteArray quoted = "'" + marker.toUtf8();
+            script.write("#!/bin/sh\necho \"$0\" > " + quoted + ".part' && mv " + quoted +
+                         ".part' " + quoted + "'\n");
             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         QString why;
