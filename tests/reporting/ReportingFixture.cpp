@@ -1,5 +1,6 @@
 #include "ReportingFixture.h"
 
+#include "ScratchHome.h"
 #include "SettingsStore.h"
 
 #include <QApplication>
@@ -19,12 +20,7 @@ void PrintTo(const QString& text, std::ostream* out)
 void ReportingFixture::SetUp()
 {
     ASSERT_TRUE(home.isValid());
-    const QByteArray root = home.path().toUtf8();
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_STATE_HOME", root + "/state");
+    useScratchHome(home.path());
     velmora::SettingsStore::reopen();
     velmora::AlertService::setInstance(&alerts);
 }

@@ -1,5 +1,6 @@
 #include "VelmoraTestEnvironment.h"
 
+#include "ScratchHome.h"
 #include "SettingsStore.h"
 #include "ZRHeartbeat.h"
 #include "ZRVelmoraPreferencesLoader.h"
@@ -12,12 +13,7 @@ void VelmoraTestEnvironment::SetUp()
     ASSERT_TRUE(home.isValid());
     QDir(home.path()).removeRecursively(); // a case may run SetUp again on the same folder
     QDir().mkpath(home.path());
-    const QByteArray root = home.path().toUtf8();
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_STATE_HOME", root + "/state");
+    useScratchHome(home.path());
     velmora::SettingsStore::reopen();
     velmora::Keychain::setInstance(&keychain);
     velmora::AdminAuthorizer::setInstance(&authorizer);
