@@ -17,4 +17,9 @@ public:
     // Selects the node's row alone and starts editing its name, the whole row for a
     // folder. False when the node has no visible row.
     virtual bool selectAndEdit(QVTreeNode* node) = 0;
+
+    // Takes the nodes (none inside another) out of the tree and frees them. The view
+    // holds indexes into the tree until it reloads, so the selection goes while the
+    // nodes still exist and they are freed only after the reload.
+    void removeNodes(const QList<QVTreeNode*>& nodes);
 };

@@ -253,10 +253,7 @@ void ZRProjectEditor::remove()
                 QStringLiteral("Removing a project removes the whole record including the time."));
         if (answer != velmora::AlertResponse::Alternate)
             return;
-        QVTreeNode* parent = node->parentNode();
-        parent->takeChild(parent->indexOfChild(node));
-        _outline->deselectAll();
-        _outline->reloadData();
+        _outline->removeNodes({node});
     }
     postTaskListUpdated();
 }
@@ -268,10 +265,7 @@ void ZRProjectEditor::_removeCurrentProjectNode(QVTreeNode* node)
     if (!ZRHeartbeat::stop())
         return;
     ZRHeartbeat::reset();
-    QVTreeNode* parent = node->parentNode();
-    parent->takeChild(parent->indexOfChild(node));
-    _outline->deselectAll();
-    _outline->reloadData();
+    _outline->removeNodes({node});
 
     const QStringList names = _library.namesOfTasks();
     if (!names.isEmpty()) {

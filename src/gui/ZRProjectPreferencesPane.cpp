@@ -71,12 +71,7 @@ void ZRProjectPreferencesPane::deleteSelections()
         if (!insideAnother)
             tops.append(node);
     }
-    for (QVTreeNode* node : tops) {
-        QVTreeNode* parent = node->parentNode();
-        parent->takeChild(parent->indexOfChild(node));
-    }
-    _outlineView->deselectAll();
-    _outlineView->reloadData();
+    _outlineView->removeNodes(tops);
 }
 
 void ZRProjectPreferencesPane::_showContextMenu(const QPoint& pos)
