@@ -186,7 +186,10 @@ QImage ZRVelmoraStatusView::render(qreal devicePixelRatio) const
 QImage ZRVelmoraStatusView::_background(qreal devicePixelRatio, const ZRPillLayout& layout,
                                         bool red) const
 {
-    const BackgroundKey key{devicePixelRatio, _size, &layout, red, _highlighted};
+    // The highlight follows the desktop's palette, which may change while we run.
+    const QColor highlight =
+        _highlighted ? QGuiApplication::palette().color(QPalette::Highlight) : QColor();
+    const BackgroundKey key{devicePixelRatio, _size, &layout, red, highlight.rgba()};
     for (const auto& [drawnFor, picture] : _backgrounds) {
         if (drawnFor == key)
             return picture;
@@ -200,7 +203,7 @@ QImage ZRVelmoraStatusView::_background(qreal devicePixelRatio, const ZRPillLayo
 
     // The bar's own background belongs to the panel; only the highlight is ours.
     if (_highlighted)
-        painter.fillRect(bounds, QGuiApplication::palette().color(QPalette::Highlight));
+        painter.fillRect(bounds, highlight);
 
     const QRectF pill =
         bounds.adjusted(layout.insetX, layout.insetY, -layout.insetX, -layout.insetY);

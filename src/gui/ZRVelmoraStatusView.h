@@ -95,7 +95,7 @@ private:
         QSize size;
         const ZRPillLayout* layout;
         bool red;
-        bool highlighted;
+        QRgb highlight; // 0 when not highlighted
         bool operator==(const BackgroundKey&) const = default;
     };
     mutable std::vector<std::pair<BackgroundKey, QImage>> _backgrounds;
