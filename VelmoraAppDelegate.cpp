@@ -20,6 +20,7 @@
 #include "ZRTimerWindow.h"
 #include "ZRVelmoraPreferencesLoader.h"
 #include "ZRVelmoraStatusView.h"
+#include "ZRWaitingOperation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -182,6 +183,7 @@ void VelmoraAppDelegate::_recoverFromUncleanEnd()
     _currentTaskName = recovered->projectName;
     record->setSeconds(recovered->seconds);
     ZRHeartbeat::setCurrentTime(recovered->seconds);
+    _saveNow();
     velmora::systemLog(
         QStringLiteral("Recovered %1 on \"%2\" after an unclean end.")
             .arg(ZRTimeTransformer::stringFromSeconds(recovered->seconds), recovered->projectName));
@@ -244,9 +246,9 @@ void VelmoraAppDelegate::removeStatusItem()
 
 void VelmoraAppDelegate::applicationWillTerminate()
 {
-    _saveCurrentTime();
+    _copyClockToCurrentTask();
     QString why;
-    if (ZRVelmoraPreferencesLoader::sharedPreferences().savePreferences(&why)) {
+    if (_writeToDisk(&why)) {
         if (_recoveryKeeper)
             _recoveryKeeper->finish();
         return;
@@ -260,6 +262,8 @@ void VelmoraAppDelegate::applicationWillTerminate()
 
 void VelmoraAppDelegate::toggleBeat()
 {
+    if (_refusedWhileWaiting())
+        return;
     QVTaskNodeData* record = currentTask();
     if (!record) {
         if (QApplication::activeWindow() == nullptr && _window)
@@ -270,11 +274,12 @@ void VelmoraAppDelegate::toggleBeat()
         return;
     }
     if (ZRHeartbeat::isBeating()) {
+        const ZRWaitingOperation stopping(QStringLiteral("stopping the timer"));
         if (!ZRHeartbeat::stop())
             return;
-        record->setSeconds(ZRHeartbeat::currentTime());
-        QVTaskLibrary::sharedLibrary().reloadOutlineViewData();
+        _saveCurrentTime();
     } else {
+        const ZRWaitingOperation starting(QStringLiteral("starting the timer"));
         ZRHeartbeat::start();
     }
 }
@@ -286,28 +291,67 @@ void VelmoraAppDelegate::switchToTask(QAction* sender)
 
 void VelmoraAppDelegate::switchToTaskNamed(const QString& name)
 {
-    if (name != nameOfCurrentTask() && ZRHeartbeat::stop()) {
-        _saveCurrentTime();
-        _currentTaskName = name;
-        if (QVTaskNodeData* record = currentTask())
-            ZRHeartbeat::setCurrentTime(record->seconds());
-        if (_recoveryKeeper)
-            _recoveryKeeper->writeNow();
+    if (_refusedWhileWaiting())
+        return;
+    if (name != nameOfCurrentTask()) {
+        const ZRWaitingOperation switching(QStringLiteral("switching projects"));
+        if (ZRHeartbeat::stop()) {
+            _copyClockToCurrentTask();
+            _currentTaskName = name;
+            if (QVTaskNodeData* record = currentTask())
+                ZRHeartbeat::setCurrentTime(record->seconds());
+            _saveNow();
+            if (_recoveryKeeper)
+                _recoveryKeeper->writeNow();
+        }
     }
     postTaskListUpdated();
 }
 
+void VelmoraAppDelegate::_copyClockToCurrentTask()
+{
+    if (QVTaskNodeData* record = currentTask()) {
+        record->setSeconds(ZRHeartbeat::currentTime());
+        QVTaskLibrary::sharedLibrary().reloadOutlineViewData();
+    }
+}
+
 void VelmoraAppDelegate::_saveCurrentTime()
 {
-    QVTaskNodeData* record = currentTask();
-    if (!record)
-        return;
-    record->setSeconds(ZRHeartbeat::currentTime());
-    velmora::SettingsStore::defaults().setValue(QVLastTaskNameDefaultsKey, _currentTaskName);
+    _copyClockToCurrentTask();
+    _saveNow();
+}
+
+void VelmoraAppDelegate::_saveNow()
+{
     QString why;
-    if (!velmora::SettingsStore::synchronize(&why))
-        velmora::systemLog(QStringLiteral("The settings could not be written: ") + why);
-    QVTaskLibrary::sharedLibrary().reloadOutlineViewData();
+    if (_writeToDisk(&why)) {
+        _lastSaveFailed = false;
+        return;
+    }
+    // Said once for a run of failures (a full disk fails every save); the recovery
+    // record still holds the current project's time.
+    if (!_lastSaveFailed)
+        showAlert(QStringLiteral("Velmora could not save your settings."),
+                  QStringLiteral("Your changes are kept while Velmora runs, and saved as soon as "
+                                 "the settings file can be written again. (%1)")
+                      .arg(why));
+    _lastSaveFailed = true;
+}
+
+bool VelmoraAppDelegate::_writeToDisk(QString* error)
+{
+    if (!_currentTaskName.isNull())
+        velmora::SettingsStore::defaults().setValue(QVLastTaskNameDefaultsKey, _currentTaskName);
+    return ZRVelmoraPreferencesLoader::sharedPreferences().savePreferences(error);
+}
+
+bool VelmoraAppDelegate::_refusedWhileWaiting()
+{
+    if (!ZRWaitingOperation::isRunning())
+        return false;
+    velmora::systemLog(ZRWaitingOperation::refusal());
+    return true;
 }
 
 void VelmoraAppDelegate::_distibuteUpdate()
@@ -330,14 +374,34 @@ void VelmoraAppDelegate::showTimer()
     _window->activateWindow();
 }
 
+namespace {
+// A menu item's work runs once the menu has finished handling the click. The work may
+// wait (a question, a post), and while it waits the event loop may delete the menu,
+// whose own click handler would then carry on in freed memory.
+void runAfterTheMenu(QObject* context, std::function<void()> work)
+{
+    QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+}
+
+// Items that act on the clock or the current project are shown disabled while a
+// project is edited in the preferences, and while an operation waits for an answer.
+bool clockItemsBlocked()
+{
+    return ZRVelmoraPreferencesLoader::editingProject() || ZRWaitingOperation::isRunning();
+}
+} // namespace
+
 QMenu* VelmoraAppDelegate::taskMenu()
 {
     VelmoraAppDelegate* controller = _appDel;
     return QVTaskMenu::menuFromNode(
         QVTaskLibrary::sharedLibrary().rootNode(),
         [controller](QAction* item) {
-            if (controller)
-                controller->switchToTask(item);
+            if (!controller)
+                return;
+            const QString name = QVTaskMenu::projectName(item);
+            runAfterTheMenu(controller,
+                            [controller, name] { controller->switchToTaskNamed(name); });
         },
         nameOfCurrentTask());
 }
@@ -353,31 +417,29 @@ QMenu* VelmoraAppDelegate::dockMenu()
 }
 
 namespace {
-// An item acting on the clock or the current project reaches the controller only while
-// no project is being edited in the preferences; otherwise it is inert.
-QAction* addItem(QMenu* menu, const QString& title, std::function<void()> handler,
-                 bool editingRule = false)
+// An item reaches its handler (with `context` as the receiver) unless it has none or
+// falls under the clock rule while that blocks it; otherwise it is inert.
+QAction* addItem(QMenu* menu, const QString& title, QObject* context, std::function<void()> handler,
+                 bool clockRule = false)
 {
     QAction* item = menu->addAction(title);
-    const bool connected =
-        handler && !(editingRule && ZRVelmoraPreferencesLoader::editingProject());
+    const bool connected = context && handler && !(clockRule && clockItemsBlocked());
     item->setEnabled(connected);
     if (connected)
-        QObject::connect(item, &QAction::triggered, item, std::move(handler));
+        QObject::connect(
+            item, &QAction::triggered, context,
+            [context, handler = std::move(handler)] { runAfterTheMenu(context, handler); });
     return item;
 }
 
-// The same for an action that takes the item itself as its sender (under the editing rule).
+// The same for an action that is told it was chosen from a menu (under the clock rule).
 QAction* addSenderItem(QMenu* menu, const QString& title, VelmoraAppDelegate* target,
                        void (VelmoraAppDelegate::*action)(QObject*))
 {
-    auto self = std::make_shared<QPointer<QAction>>();
     std::function<void()> handler;
     if (target)
-        handler = [target, action, self] { (target->*action)(self->data()); };
-    QAction* item = addItem(menu, title, std::move(handler), true);
-    *self = item;
-    return item;
+        handler = [target, action] { (target->*action)(target); };
+    return addItem(menu, title, target, std::move(handler), true);
 }
 } // namespace
 
@@ -391,7 +453,7 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     };
 
     auto* menu = new QMenu;
-    addItem(menu, ZRHeartbeat::isBeating() ? QStringLiteral("Stop") : QStringLiteral("Start"),
+    addItem(menu, ZRHeartbeat::isBeating() ? QStringLiteral("Stop") : QStringLiteral("Start"), c,
             call(&VelmoraAppDelegate::toggleBeat), true);
     addSenderItem(menu, QStringLiteral("Reset Timer..."), c, &VelmoraAppDelegate::resetTimer);
     menu->addSeparator();
@@ -404,10 +466,10 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     QVTaskNodeData* record = currentTask();
     if (record && record->hasPostSetup()) {
         const QString type = record->postSetup().value(QStringLiteral("type")).toString();
-        addItem(menu, QStringLiteral("Post Time To %1").arg(type),
+        addItem(menu, QStringLiteral("Post Time To %1").arg(type), c,
                 c ? std::function<void()>([c] { c->post(); }) : nullptr, true);
     } else {
-        addItem(menu, QStringLiteral("No Integration Set Up"), nullptr);
+        addItem(menu, QStringLiteral("No Integration Set Up"), c, nullptr);
     }
     menu->addSeparator();
 
@@ -417,20 +479,20 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     addSenderItem(menu, QStringLiteral("Edit Time..."), hasName ? c : nullptr,
                   &VelmoraAppDelegate::editTime);
     menu->addSeparator();
-    addItem(menu, QStringLiteral("Show Timer"), call(&VelmoraAppDelegate::showTimer));
+    addItem(menu, QStringLiteral("Show Timer"), c, call(&VelmoraAppDelegate::showTimer));
     if (!statusMenu)
         return menu;
 
     menu->addSeparator();
-    QAction* updates = addItem(menu, QStringLiteral("Check For Updates"),
+    QAction* updates = addItem(menu, QStringLiteral("Check For Updates"), c,
                                call(&VelmoraAppDelegate::checkForUpdates));
     updates->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
-    QAction* preferences = addItem(menu, QStringLiteral("Preferences..."),
+    QAction* preferences = addItem(menu, QStringLiteral("Preferences..."), c,
                                    call(&VelmoraAppDelegate::showPreferences));
     preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    addItem(menu, QStringLiteral("Send Feedback..."), call(&VelmoraAppDelegate::sendFeedback));
+    addItem(menu, QStringLiteral("Send Feedback..."), c, call(&VelmoraAppDelegate::sendFeedback));
     menu->addSeparator();
-    QAction* quit = addItem(menu, QStringLiteral("Quit"), [] { QCoreApplication::quit(); });
+    QAction* quit = addItem(menu, QStringLiteral("Quit"), qApp, [] { QCoreApplication::quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     return menu;
 }

@@ -123,6 +123,7 @@ public slots:
     void idleCheckSelectProject(QAction* sender);
 
 protected:
+    // Copies the clock into the current project's record and writes everything to disk.
     void _saveCurrentTime();
     void _distibuteUpdate();
 
@@ -136,7 +137,19 @@ private:
     // step with the clock (VelmoraAppDelegateTimerWindow.cpp).
     void _setUpTimerInterface();
     // Stops the clock, prepares the dialog and runs it; a dialog already open comes forward.
-    void _runTimeDialog(QDialog* dialog, const std::function<void()>& prepare);
+    void _runTimeDialog(QDialog* dialog, const QString& what, const std::function<void()>& prepare);
+    // The time set by hand (reset, rounded, edited): in the clock, the record and on disk.
+    void _setTimeByHand(std::uint64_t seconds);
+    void _resetTime();
+
+    // Every change of a project's time, of the current project and of the library is on
+    // disk before the action that made it ends: a crash or power cut loses none of it.
+    void _copyClockToCurrentTask();
+    bool _writeToDisk(QString* error);
+    // As _writeToDisk, telling the user (once for a run of failures) when it fails.
+    void _saveNow();
+    // True (and logged) while another operation waits for an answer.
+    bool _refusedWhileWaiting();
     void _endTimeDialog(QDialog* dialog);
     void _installGlobalShortcut();
     void _startMotionSensor();
@@ -151,6 +164,7 @@ private:
     double _idleTimeInterval = 0;
     bool _showsDockIcon = true;
     ZRRecoveryKeeper* _recoveryKeeper = nullptr;
+    bool _lastSaveFailed = false;
     std::vector<std::function<void()>> _housekeepingTasks;
     QPointer<ZRPreferencesWindow> _preferencesWindow;
     ZRGlobalShortcut* _globalShortcut = nullptr;

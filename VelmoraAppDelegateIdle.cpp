@@ -16,6 +16,7 @@
 #include "ZRIdleCheck.h"
 #include "ZRPullDownButton.h"
 #include "ZRRecoveryKeeper.h"
+#include "ZRWaitingOperation.h"
 
 #include <QAction>
 #include <QMenu>
@@ -31,6 +32,10 @@ std::int64_t bootTimeMs()
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+QString minutesText(long long minutes)
+{
+    return minutes == 1 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(minutes);
 }
 } // namespace
 
@@ -62,6 +67,10 @@ void VelmoraAppDelegate::idleCheckSelectProject(QAction* sender)
 
 void VelmoraAppDelegate::idleCheck()
 {
+    // A question or a post already waits for an answer; the idle time is asked about
+    // once that is over (it is measured afresh then).
+    if (ZRWaitingOperation::isRunning())
+        return;
     const double limit = ZRIdleCheck::limitFromIdleTime(
         velmora::SettingsStore::defaults().value(QVIdleTimeDefaultsKey));
     if (limit == 0) { // switched off: nothing to ask, so nothing to measure
@@ -93,13 +102,14 @@ void VelmoraAppDelegate::idleCheck()
         chooser->setTitle(currentName.isNull() ? QString(QLatin1String("")) : currentName);
         _idleCheckProjectPopUpButton = chooser;
 
+        const ZRWaitingOperation waiting(QStringLiteral("asking about the idle time"));
         velmora::Alert alert;
         alert.messageText =
-            QStringLiteral("Your computer has been idle for more than %1 minutes. Would you like "
+            QStringLiteral("Your computer has been idle for more than %1. Would you like "
                            "to move the timer back the idle time or add it to selected project?")
-                .arg(ZRIdleCheck::wholeMinutes(limit));
-        alert.informativeText = QStringLiteral("Your computer has been idle for %1 minutes.")
-                                    .arg(ZRIdleCheck::wholeMinutes(_idleTimeInterval));
+                .arg(minutesText(ZRIdleCheck::wholeMinutes(limit)));
+        alert.informativeText = QStringLiteral("Your computer has been idle for %1.")
+                                    .arg(minutesText(ZRIdleCheck::wholeMinutes(_idleTimeInterval)));
         alert.defaultButton = QStringLiteral("Move Timer Back");
         alert.alternateButton = QStringLiteral("Add Time To Selected Project");
         alert.otherButton = QString();
@@ -124,9 +134,9 @@ void VelmoraAppDelegate::idleCheck()
                     const std::uint64_t had = record->seconds();
                     const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - had;
                     record->setSeconds(had + std::min(moved, room));
-                    QVTaskLibrary::sharedLibrary().reloadOutlineViewData();
                 }
             }
+            _saveCurrentTime(); // both projects' times, as they now stand
             if (_recoveryKeeper)
                 _recoveryKeeper->writeNow();
         }

@@ -7,15 +7,36 @@
 #include "ZRHeartbeat.h"
 #include "ZRPosting.h"
 #include "ZRVelmoraPreferencesLoader.h"
+#include "ZRWaitingOperation.h"
 
 bool VelmoraAppDelegate::post()
 {
-    QVTaskNodeData* record = currentTask();
-    if (!record || !ZRHeartbeat::stop())
+    if (ZRWaitingOperation::isRunning()) {
+        // Two posts at once would send the same time twice.
+        velmora::Alert busy;
+        busy.messageText = QStringLiteral("The time was not posted.");
+        busy.informativeText = ZRWaitingOperation::refusal();
+        velmora::AlertService::instance().run(busy);
         return false;
+    }
+    const QVTaskNodeData* record = currentTask();
+    if (!record)
+        return false;
+    const QVariantMap setup = record->postSetup();
+    const QString type = setup.value(QStringLiteral("type")).toString();
+    // Until the post has ended, nothing else changes the clock or the current project:
+    // the answer is awaited with the event loop running, and a switch made meanwhile
+    // would have the reset after posting zero another project's time.
+    const ZRWaitingOperation posting(QStringLiteral("posting the time to %1").arg(type));
+    if (!ZRHeartbeat::stop())
+        return false;
+    _saveCurrentTime();
 
     // The plug-in reads the time from the clock; the setup says where it goes.
-    if (!ZRPosting::postWithSetup(record->postSetup())) {
+    bool failureExplained = false;
+    if (!ZRPosting::postWithSetup(setup, &failureExplained)) {
+        if (failureExplained) // e.g. the keyring stayed locked: that is the one true message
+            return false;
         velmora::Alert failure;
         failure.messageText = QStringLiteral("Could not post the message!");
         failure.informativeText = QStringLiteral("Please, check your Internet connection and your "
@@ -26,7 +47,7 @@ bool VelmoraAppDelegate::post()
 
     // The checkbox as the user sees it in the preferences, saved or not yet.
     if (ZRVelmoraPreferencesLoader::sharedPreferences().resetTimerUponPosting)
-        resetTimer(nullptr);
+        _resetTime();
 
     QSettings& defaults = velmora::SettingsStore::defaults();
     if (!defaults.value(QVDontShowPostingConfirmationDefaultsKey).toBool()) {

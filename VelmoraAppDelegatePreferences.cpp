@@ -163,9 +163,9 @@ void VelmoraAppDelegate::relaunch()
     // must not stop it behind the requirement's back.
     if (ZRHeartbeat::isBeating() && !ZRHeartbeat::stop())
         return;
-    _saveCurrentTime();
+    _copyClockToCurrentTask();
     QString why;
-    if (!ZRVelmoraPreferencesLoader::sharedPreferences().savePreferences(&why)) {
+    if (!_writeToDisk(&why)) {
         showAlert(QStringLiteral("Velmora could not save your settings."),
                   QStringLiteral("Velmora was not relaunched, so nothing is lost. (%1)").arg(why));
         return;

@@ -3,7 +3,6 @@
 #include "VelmoraAppDelegate.h"
 
 #include "AlertService.h"
-#include "QVTaskLibrary.h"
 #include "QVTaskNodeData.h"
 #include "QVVelmoraApplication.h"
 #include "QVVelmoraRunModal.h"
@@ -14,6 +13,7 @@
 #include "ZRTimeRounding.h"
 #include "ZRTimeRoundingWindow.h"
 #include "ZRTimerWindow.h"
+#include "ZRWaitingOperation.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -69,15 +69,20 @@ ZRTimeModifyingWindow* VelmoraAppDelegate::timeModifyingWindow()
     return _timeModifyingWindow;
 }
 
-void VelmoraAppDelegate::_runTimeDialog(QDialog* dialog, const std::function<void()>& prepare)
+void VelmoraAppDelegate::_runTimeDialog(QDialog* dialog, const QString& what,
+                                        const std::function<void()>& prepare)
 {
     if (dialog->isVisible()) { // already open: a second run would nest inside the first
         dialog->raise();
         dialog->activateWindow();
         return;
     }
+    if (_refusedWhileWaiting())
+        return;
+    const ZRWaitingOperation waiting(what);
     if (!ZRHeartbeat::stop())
         return;
+    _saveCurrentTime(); // what the clock counted is kept, whatever the dialog's answer
     if (prepare)
         prepare();
     centreOnScreen(dialog);
@@ -93,8 +98,18 @@ void VelmoraAppDelegate::_endTimeDialog(QDialog* dialog)
         dialog->hide(); // also ends the dialog's own modal run
 }
 
+void VelmoraAppDelegate::_setTimeByHand(std::uint64_t seconds)
+{
+    ZRHeartbeat::setCurrentTime(seconds);
+    _saveCurrentTime();
+    if (_recoveryKeeper)
+        _recoveryKeeper->writeNow();
+}
+
 void VelmoraAppDelegate::resetTimer(QObject* sender)
 {
+    if (_refusedWhileWaiting())
+        return;
     if (!currentTask()) {
         if (_window && !QApplication::activeWindow())
             _window->activateWindow();
@@ -106,6 +121,7 @@ void VelmoraAppDelegate::resetTimer(QObject* sender)
         velmora::AlertService::instance().run(alert);
         return;
     }
+    const ZRWaitingOperation waiting(QStringLiteral("asking whether to reset the timer"));
     if (sender) {
         velmora::Alert question;
         question.messageText = QStringLiteral("Are you sure you want to reset the timer?");
@@ -118,30 +134,27 @@ void VelmoraAppDelegate::resetTimer(QObject* sender)
             velmora::AlertResponse::Alternate)
             return;
     }
+    _resetTime();
+}
+
+void VelmoraAppDelegate::_resetTime()
+{
     if (!ZRHeartbeat::stop())
         return;
-    // Looked up again: the library may have changed while the question was open.
-    if (QVTaskNodeData* record = currentTask())
-        record->setSeconds(0);
-    ZRHeartbeat::setCurrentTime(0);
-    QVTaskLibrary::sharedLibrary().reloadOutlineViewData();
-    if (_recoveryKeeper)
-        _recoveryKeeper->writeNow();
+    _setTimeByHand(0);
 }
 
 void VelmoraAppDelegate::roundTime(QObject*)
 {
-    _runTimeDialog(timeRoundingWindow(), {});
+    _runTimeDialog(timeRoundingWindow(), QStringLiteral("rounding the time"), {});
 }
 
 void VelmoraAppDelegate::_timeRoundingDone()
 {
     const int stepIndex = _timeRoundTime ? _timeRoundTime->currentIndex() : -1;
     const int directionIndex = _timeRoundUpDown ? _timeRoundUpDown->currentIndex() : -1;
-    ZRHeartbeat::setCurrentTime(
+    _setTimeByHand(
         ZRTimeRounding::roundedTime(ZRHeartbeat::currentTime(), stepIndex, directionIndex));
-    if (_recoveryKeeper)
-        _recoveryKeeper->writeNow();
     _timeRoundingCancel();
 }
 
@@ -152,7 +165,7 @@ void VelmoraAppDelegate::_timeRoundingCancel()
 
 void VelmoraAppDelegate::editTime(QObject*)
 {
-    _runTimeDialog(timeModifyingWindow(), [this] {
+    _runTimeDialog(timeModifyingWindow(), QStringLiteral("editing the time"), [this] {
         _timeEditor->setTime(ZRHeartbeat::currentTime());
         _timeEditor->setFocus();
     });
@@ -161,15 +174,8 @@ void VelmoraAppDelegate::editTime(QObject*)
 void VelmoraAppDelegate::_timeModificationDone()
 {
     _timeModificationCancel();
-    if (!_timeEditor)
-        return;
-    ZRHeartbeat::setCurrentTime(_timeEditor->time());
-    if (QVTaskNodeData* record = currentTask()) {
-        record->setSeconds(ZRHeartbeat::currentTime());
-        QVTaskLibrary::sharedLibrary().reloadOutlineViewData();
-    }
-    if (_recoveryKeeper)
-        _recoveryKeeper->writeNow();
+    if (_timeEditor)
+        _setTimeByHand(_timeEditor->time());
 }
 
 void VelmoraAppDelegate::_timeModificationCancel()

@@ -5,6 +5,7 @@
 #include "ZRTimeTransformer.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QTextStream>
@@ -16,8 +17,18 @@ namespace {
 constexpr int kExitUsage = 2;
 constexpr int kExitNotRunning = 3;
 constexpr int kExitFailed = 1;
-// Commands may show a dialog (a question, an alert) that waits for the user.
-constexpr int kCallTimeoutMs = 10 * 60 * 1000;
+// No command waits for a dialog of Velmora's; what may take a while is a post (the
+// service's answers, a review the user set up) and the administrator's password when
+// starting or stopping needs it.
+int callTimeoutMs(const QString& command)
+{
+    if (command == QLatin1String("post"))
+        return 10 * 60 * 1000;
+    if (command == QLatin1String("start") || command == QLatin1String("stop") ||
+        command == QLatin1String("toggle"))
+        return 2 * 60 * 1000;
+    return 25 * 1000;
+}
 
 const char* const kUsage =
     "Usage: velmora [COMMAND]\n"
@@ -134,11 +145,18 @@ int VelmoraCommandLine::run(const QStringList& arguments)
                            QLatin1String(VelmoraControlService::interfaceName), bus);
     if (!velmora.isValid())
         return notRunning();
-    velmora.setTimeout(kCallTimeoutMs);
+    const int timeoutMs = callTimeoutMs(command);
+    velmora.setTimeout(timeoutMs);
 
-    auto call = [&velmora](const QString& method, const QVariantList& args = {}) {
+    auto call = [&velmora, timeoutMs](const QString& method, const QVariantList& args = {}) {
         QDBusMessage reply = velmora.callWithArgumentList(QDBus::Block, method, args);
-        if (reply.type() == QDBusMessage::ErrorMessage)
+        if (reply.type() != QDBusMessage::ErrorMessage)
+            return reply;
+        const QDBusError::ErrorType type = QDBusError(reply).type();
+        if (type == QDBusError::NoReply || type == QDBusError::Timeout ||
+            type == QDBusError::TimedOut)
+            err() << "velmora: Velmora did not answer within " << timeoutMs / 1000 << " seconds.\n";
+        else
             err() << "velmora: " << reply.errorMessage() << "\n";
         return reply;
     };

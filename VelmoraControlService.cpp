@@ -7,6 +7,13 @@
 #include "VelmoraAppDelegate.h"
 #include "ZRHeartbeat.h"
 #include "ZRPosting.h"
+#include "ZRVelmoraPreferencesLoader.h"
+#include "ZRWaitingOperation.h"
+
+#include "AlertService.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -31,26 +38,112 @@ bool VelmoraControlService::registerOnSessionBus(QString* error)
     return true;
 }
 
-bool VelmoraControlService::Start()
+namespace {
+const QString kErrorPrefix = QStringLiteral("io.velmora.Velmora.Error.");
+
+// While a call runs, alerts are not shown but kept: questions get their cautious answer
+// (the alternate button), messages their only one. The caller hears what they say, and
+// the messages appear on screen once the call has been answered.
+class AlertsOfOneCall : public velmora::AlertService
+{
+public:
+    AlertsOfOneCall() : _screen(&velmora::AlertService::instance())
+    {
+        velmora::AlertService::setInstance(this);
+    }
+    ~AlertsOfOneCall() override
+    {
+        velmora::AlertService::setInstance(_screen);
+        QList<velmora::Alert> later;
+        for (const velmora::Alert& alert : std::as_const(_kept))
+            if (alert.alternateButton.isEmpty() && alert.suppressionText.isEmpty())
+                later.append(alert);
+        if (later.isEmpty())
+            return;
+        QTimer::singleShot(0, qApp, [screen = _screen, later] {
+            for (const velmora::Alert& alert : later)
+                screen->run(alert);
+        });
+    }
+
+    velmora::AlertAnswer run(const velmora::Alert& alert) override
+    {
+        _kept.append(alert);
+        velmora::AlertAnswer answer;
+        if (!alert.alternateButton.isEmpty())
+            answer.response = velmora::AlertResponse::Alternate;
+        return answer;
+    }
+
+    bool isEmpty() const { return _kept.isEmpty(); }
+    QString text() const
+    {
+        QStringList lines;
+        for (const velmora::Alert& alert : _kept)
+            lines << (alert.informativeText.isEmpty()
+                          ? alert.messageText
+                          : alert.messageText + QLatin1Char(' ') + alert.informativeText);
+        return lines.join(QLatin1Char('\n'));
+    }
+
+private:
+    velmora::AlertService* _screen;
+    QList<velmora::Alert> _kept;
+};
+} // namespace
+
+bool VelmoraControlService::_runClockCommand(const std::function<bool()>& command)
 {
     VelmoraAppDelegate* controller = VelmoraAppDelegate::sharedController();
-    if (controller && !ZRHeartbeat::isBeating())
-        controller->toggleBeat();
+    if (!controller) {
+        sendErrorReply(kErrorPrefix + QStringLiteral("NotReady"),
+                       QStringLiteral("Velmora is still starting."));
+        return false;
+    }
+    if (ZRWaitingOperation::isRunning()) {
+        sendErrorReply(kErrorPrefix + QStringLiteral("Busy"), ZRWaitingOperation::refusal());
+        return false;
+    }
+    if (ZRVelmoraPreferencesLoader::editingProject()) {
+        sendErrorReply(kErrorPrefix + QStringLiteral("ProjectBeingEdited"),
+                       QStringLiteral("A project is being edited in the preferences. Close its "
+                                      "sheet first."));
+        return false;
+    }
+    AlertsOfOneCall alerts;
+    const bool done = command();
+    if (!done && !alerts.isEmpty())
+        sendErrorReply(kErrorPrefix + QStringLiteral("Refused"), alerts.text());
+    return done;
+}
+
+bool VelmoraControlService::Start()
+{
+    _runClockCommand([] {
+        if (!ZRHeartbeat::isBeating())
+            VelmoraAppDelegate::sharedController()->toggleBeat();
+        return ZRHeartbeat::isBeating();
+    });
     return ZRHeartbeat::isBeating();
 }
 
 bool VelmoraControlService::Stop()
 {
-    VelmoraAppDelegate* controller = VelmoraAppDelegate::sharedController();
-    if (controller && ZRHeartbeat::isBeating())
-        controller->toggleBeat();
+    _runClockCommand([] {
+        if (ZRHeartbeat::isBeating())
+            VelmoraAppDelegate::sharedController()->toggleBeat();
+        return !ZRHeartbeat::isBeating();
+    });
     return ZRHeartbeat::isBeating();
 }
 
 bool VelmoraControlService::Toggle()
 {
-    if (VelmoraAppDelegate* controller = VelmoraAppDelegate::sharedController())
-        controller->toggleBeat();
+    _runClockCommand([] {
+        const bool wasBeating = ZRHeartbeat::isBeating();
+        VelmoraAppDelegate::sharedController()->toggleBeat();
+        return ZRHeartbeat::isBeating() != wasBeating;
+    });
     return ZRHeartbeat::isBeating();
 }
 
@@ -81,21 +174,32 @@ QStringList VelmoraControlService::Projects()
 void VelmoraControlService::Switch(const QString& name)
 {
     if (!QVTaskLibrary::sharedLibrary().containsNodeWithName(name)) {
-        sendErrorReply(QStringLiteral("io.velmora.Velmora.Error.NoSuchProject"),
+        sendErrorReply(kErrorPrefix + QStringLiteral("NoSuchProject"),
                        QStringLiteral("There is no project named \"%1\".").arg(name));
         return;
     }
-    if (VelmoraAppDelegate* controller = VelmoraAppDelegate::sharedController())
-        controller->switchToTaskNamed(name);
+    _runClockCommand([name] {
+        VelmoraAppDelegate::sharedController()->switchToTaskNamed(name);
+        return VelmoraAppDelegate::nameOfCurrentTask() == name;
+    });
 }
 
 void VelmoraControlService::Post()
 {
-    VelmoraAppDelegate* controller = VelmoraAppDelegate::sharedController();
-    if (!controller || !controller->post()) {
-        sendErrorReply(QStringLiteral("io.velmora.Velmora.Error.NotPosted"),
-                       QStringLiteral("The time was not posted."));
+    const QVTaskNodeData* record = VelmoraAppDelegate::currentTask();
+    if (record && !record->hasPostSetup()) { // the menu's item is inert then
+        sendErrorReply(kErrorPrefix + QStringLiteral("NoPostingSetUp"),
+                       QStringLiteral("\"%1\" has no posting set up. Set it up in the project's "
+                                      "sheet in the preferences.")
+                           .arg(record->name()));
+        return;
     }
+    const bool posted =
+        _runClockCommand([] { return VelmoraAppDelegate::sharedController()->post(); });
+    // Refused calls and failures an alert explained have had their reply.
+    if (!posted && calledFromDBus() && !isDelayedReply())
+        sendErrorReply(kErrorPrefix + QStringLiteral("NotPosted"),
+                       QStringLiteral("The time was not posted."));
 }
 
 void VelmoraControlService::Show()

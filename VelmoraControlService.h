@@ -6,9 +6,14 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 // Velmora on the session bus: the command-line client, status bars and desktop-file
 // actions drive the running program through it. Each call acts exactly as the matching
-// menu item, with the same rules, alerts and saving.
+// menu item, with the same rules and saving: Start, Stop, Toggle, Switch and Post are
+// refused while a project is edited in the preferences or while another operation waits
+// for an answer. A call never waits for a dialog: what an alert would say is the call's
+// error, and the alert is shown on screen once the call has been answered.
 class VelmoraControlService : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -21,6 +26,11 @@ public:
     explicit VelmoraControlService(QObject* parent = nullptr);
     // Takes the bus name; false when another instance holds it (or there is no bus).
     bool registerOnSessionBus(QString* error = nullptr);
+
+private:
+    // Runs a clock or project command under the menu's rules; false when it was refused
+    // or an alert told why it did nothing (the error reply is sent then).
+    bool _runClockCommand(const std::function<bool()>& command);
 
 public slots:
     // Each answers whether the clock runs afterwards.

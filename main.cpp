@@ -1,10 +1,15 @@
+#include "AlertService.h"
+#include "InstanceLock.h"
 #include "QVVelmoraApplication.h"
+#include "SettingsStore.h"
+#include "SystemLog.h"
 #include "VelmoraAppDelegate.h"
 #include "VelmoraCommandLine.h"
 #include "VelmoraControlService.h"
 
 #include <QCoreApplication>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -27,6 +32,35 @@ void chooseLeanQtDefaults()
     }
 }
 
+// One Velmora per settings file: two would each write their own library over the
+// other's. Answers the exit status when this process must end (another one runs).
+std::optional<int> takeInstanceLock(velmora::InstanceLock& lock)
+{
+    qint64 holder = 0;
+    QString why;
+    switch (lock.acquire(velmora::SettingsStore::filePath(), &holder, &why)) {
+    case velmora::InstanceLock::Result::Acquired:
+        return std::nullopt;
+    case velmora::InstanceLock::Result::Failed:
+        velmora::systemLog(QStringLiteral("Velmora runs without its instance lock: ") + why);
+        return std::nullopt;
+    case velmora::InstanceLock::Result::HeldElsewhere:
+        break;
+    }
+    if (VelmoraCommandLine::showRunningInstance())
+        return 0; // the running one brought its timer forward
+    velmora::Alert alert;
+    alert.messageText = QStringLiteral("Velmora is already running.");
+    alert.informativeText =
+        QStringLiteral("Another Velmora%1 uses the same settings, and only one may run at a "
+                       "time so that neither writes over the other's projects. Look for it in "
+                       "the tray, or quit it first.")
+            .arg(holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString());
+    velmora::systemLog(alert.messageText + QLatin1Char(' ') + alert.informativeText);
+    velmora::AlertService::instance().run(alert);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -44,6 +78,9 @@ int main(int argc, char** argv)
 
     chooseLeanQtDefaults();
     QVVelmoraApplication app(argc, argv);
+    velmora::InstanceLock instanceLock;
+    if (const std::optional<int> status = takeInstanceLock(instanceLock))
+        return *status;
     VelmoraControlService control;
     QString why;
     if (!control.registerOnSessionBus(&why)) {

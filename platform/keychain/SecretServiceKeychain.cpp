@@ -26,7 +26,7 @@ const SecretSchema* passwordSchema()
 Keychain::Status locked(QString* message)
 {
     if (message)
-        *message = QStringLiteral("The keychain is locked and could not be unlocked, so the "
+        *message = QStringLiteral("The keyring is locked and was not unlocked, so the "
                                   "password cannot be used.");
     return Keychain::Status::Unavailable;
 }
@@ -86,9 +86,9 @@ Keychain::Status failure(GError* error, const char* whatFailed, QString* message
         status = locked(&text);
     } else if (error && meansServiceMissing(error)) {
         status = Keychain::Status::Unavailable;
-        text = QStringLiteral("The keychain service stopped answering (%1).").arg(describe(error));
+        text = QStringLiteral("The keyring service stopped answering (%1).").arg(describe(error));
     } else {
-        text = QStringLiteral("The keychain could not %1 the password (%2).")
+        text = QStringLiteral("The keyring could not %1 the password (%2).")
                    .arg(QLatin1String(whatFailed), describe(error));
     }
     if (message)
@@ -104,7 +104,7 @@ SecretService* connectToService(QString* message)
     SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
     if (!service) {
         if (message)
-            *message = QStringLiteral("No keychain is available: no Secret Service (such as GNOME "
+            *message = QStringLiteral("No keyring is available: no Secret Service (such as GNOME "
                                       "Keyring or KeePassXC) answers on the session bus (%1).")
                            .arg(describe(error));
         g_clear_error(&error);
@@ -248,9 +248,10 @@ Keychain::Status addItem(const ItemSearch& search, const QString& itemName, cons
     if (error && meansNoSuchObject(error)) {
         // The service had no default keyring and could not make one (its prompt failed).
         if (message)
-            *message = QStringLiteral("The keychain has no default keyring to keep the password "
-                                      "in, and none could be created (%1).")
-                           .arg(describe(error));
+            *message =
+                QStringLiteral("The keyring service has no default keyring to keep the password "
+                               "in, and none could be created (%1).")
+                    .arg(describe(error));
         g_clear_error(&error);
         return Keychain::Status::Unavailable;
     }

@@ -5,7 +5,6 @@
 #include "QVTaskOutline.h"
 #include "QVTreeNode.h"
 #include "SettingsStore.h"
-#include "SystemLog.h"
 #include "ZRDefaultsKeys.h"
 #include "ZRVelmoraPreferencesLoader.h"
 
@@ -190,16 +189,7 @@ bool QVTaskLibrary::loadFromStore(QString* error)
     return true;
 }
 
-void QVTaskLibrary::saveToStore() const
+QByteArray QVTaskLibrary::archive() const
 {
-    const QByteArray archive = QVTaskArchive::dataFromRootNode(*_rootTreeNode);
-    if (archive.isEmpty()) {
-        // Never replace a stored library with nothing.
-        velmora::systemLog(QStringLiteral("The project library could not be archived; the stored "
-                                          "one is left as it was."));
-        return;
-    }
-    QSettings& store = velmora::SettingsStore::defaults();
-    store.setValue(QVUsesTreeModelDefaultsKey, true);
-    store.setValue(QVTaskDataDefaultsKey, archive);
+    return QVTaskArchive::dataFromRootNode(*_rootTreeNode);
 }

@@ -46,9 +46,10 @@ public:
 
     // The store: the archive when the tree layout is in use, else the legacy list.
     // Answers false (and why) when a stored archive cannot be decoded; the tree is
-    // then left empty.
+    // then left empty. The preferences loader writes it back (archive()).
     bool loadFromStore(QString* error = nullptr);
-    void saveToStore() const;
+    // The tree as the store keeps it (a keyed archive); empty when archiving failed.
+    QByteArray archive() const;
 
 private:
     std::unique_ptr<QVTreeNode> _rootTreeNode;

@@ -20,3 +20,7 @@ inline const QString QVPostMethodsDefaultsKey = QStringLiteral("PostMethods");
 inline const QString QVLoggingEnabledDefaultsKey = QStringLiteral("QVLoggingEnabled");
 inline const QString QVKeyboardShortcutDefaultsKey = QStringLiteral("KeyboardShortcut");
 inline const QString QVCheckForUpdatesAtStartDefaultsKey = QStringLiteral("CheckForUpdatesAtStart");
+// Whether the administrator requirement (kept in the keychain) was last known to be on:
+// a plain mark that keeps the lock shut while the keychain cannot be read.
+inline const QString QVAdminRequirementMarkDefaultsKey =
+    QStringLiteral("AdminPasswordRequiredWhenLastRead");

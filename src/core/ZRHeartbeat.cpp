@@ -1,6 +1,7 @@
 #include "ZRHeartbeat.h"
 
 #include "AdminAuthorizer.h"
+#include "AlertService.h"
 #include "ZRNotifier.h"
 #include "ZRTimeTransformer.h"
 #include "ZRVein.h"
@@ -36,8 +37,25 @@ bool ZRHeartbeat::isBeating()
 
 static bool administratorAllows()
 {
-    return !ZRVelmoraPreferencesLoader::requiresAdminPassword() ||
-           velmora::AdminAuthorizer::instance().authorizeAdministrator();
+    QString why;
+    switch (ZRVelmoraPreferencesLoader::adminRequirement(&why)) {
+    case ZRVelmoraPreferencesLoader::AdminRequirement::NotRequired:
+        return true;
+    case ZRVelmoraPreferencesLoader::AdminRequirement::Required:
+        return velmora::AdminAuthorizer::instance().authorizeAdministrator();
+    case ZRVelmoraPreferencesLoader::AdminRequirement::Unknown:
+        break;
+    }
+    // The lock stays shut while it cannot be read; quitting still keeps the time.
+    velmora::Alert alert;
+    alert.messageText = QStringLiteral("The timer cannot be started or stopped right now.");
+    alert.informativeText =
+        QStringLiteral("Velmora keeps in your keyring whether the administrator must allow "
+                       "this, and the keyring could not be read: %1 Unlock or start your "
+                       "keyring and try again.")
+            .arg(why);
+    velmora::AlertService::instance().run(alert);
+    return false;
 }
 
 bool ZRHeartbeat::start()

@@ -37,6 +37,14 @@ void ZRHousekeepingPacer::heartbeat(const std::optional<QString>&)
         return;
     _sinceLastRun.start();
     _running = true; // the work may set the time, which comes back here
-    _work();
-    _running = false;
+    // Once the clock's tick is over, in the same wake-up: the work may wait for the
+    // user (the idle question), and a timer does not fire again while its own tick
+    // is still running, so the clock would stand still as long as the question is open.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _work();
+            _running = false;
+        },
+        Qt::QueuedConnection);
 }

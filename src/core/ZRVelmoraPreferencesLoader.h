@@ -22,14 +22,21 @@ public:
     static ZRVelmoraPreferencesLoader* existingPreferences();
     static QList<QVTaskNodeData*> tasks();
     static bool editingProject();
-    static bool requiresAdminPassword();
+    // Whether starting and stopping the clock needs the administrator, from the keychain
+    // item. A keychain that cannot be read answers Unknown (with why), and is asked again
+    // next time: the lock must not open because the keychain failed.
+    enum class AdminRequirement { NotRequired, Required, Unknown };
+    static AdminRequirement adminRequirement(QString* why = nullptr);
+    static bool requiresAdminPassword(); // Required only
     // Writes the keychain item at once; false (and why) when the keychain refused.
     static bool setRequiresAdminPassword(bool required, QString* error = nullptr);
 
     void loadPreferences();
-    // False (and why) when the settings file could not be written; the previous file
-    // is then left as it was.
+    // Writes what changed (nothing when nothing did). False (and why) when the settings
+    // file could not be written; the previous file is then left as it was.
     bool savePreferences(QString* error = nullptr);
+    // A save once the current event is handled; several requests make one save.
+    void saveSoon();
 
     QVTaskLibrary& library() { return *_library; }
 
@@ -57,8 +64,19 @@ signals:
 
 private:
     ZRVelmoraPreferencesLoader();
+    void _saveLibrary();
+    // Someone else wrote another library into the file since this process read or wrote
+    // it: that one is kept beside the file before ours goes over it.
+    void _keepLibraryWrittenElsewhere();
+    void _noteFileAsSeen();
 
     std::unique_ptr<QVTaskLibrary> _library;
+    // False when the stored library could not be read and no copy of it could be kept:
+    // it is then never written over.
+    bool _libraryWritable = true;
+    QByteArray _libraryAsSeen; // the archive as last read from or written to the file
+    QByteArray _fileStamp;     // the file's identity and time when last read or written
+    bool _saveScheduled = false;
 };
 
 // The keychain item of the administrator requirement: service and account name.

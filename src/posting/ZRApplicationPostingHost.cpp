@@ -59,6 +59,7 @@ ZRHTTPReply ZRApplicationPostingHost::sendSynchronousRequest(const ZRHTTPRequest
 
 velmora::AlertAnswer ZRApplicationPostingHost::runAlert(const velmora::Alert& alert)
 {
+    ++_alertsShown;
     return velmora::AlertService::instance().run(alert);
 }
 

@@ -22,4 +22,11 @@ public:
     ZRHTTPReply sendSynchronousRequest(const ZRHTTPRequest& request) override;
     velmora::AlertAnswer runAlert(const velmora::Alert& alert) override;
     QVariant setting(const QString& key) override;
+
+    // How many alerts plug-ins have shown so far: a post that failed after its plug-in
+    // said why needs no second, vaguer message.
+    int alertsShown() const { return _alertsShown; }
+
+private:
+    int _alertsShown = 0;
 };

@@ -71,13 +71,19 @@ ZRPostingPlugin& ZRPosting::pluginOrDefaults(const QString& name)
     return plugin ? *plugin : missing;
 }
 
-bool ZRPosting::postWithSetup(const QVariantMap& setup)
+bool ZRPosting::postWithSetup(const QVariantMap& setup, bool* failureExplained)
 {
+    if (failureExplained)
+        *failureExplained = false;
     const QString type = setup.value(QStringLiteral("type")).toString();
     ZRPostingPlugin* plugin = classForPostingMethodName(type);
     if (!plugin) {
         QVLog("ZRPosting: no plug-in is loaded for the posting method %@", type);
         return false;
     }
-    return plugin->postWithDictionary(setup);
+    const int alertsBefore = ZRApplicationPostingHost::shared().alertsShown();
+    const bool posted = plugin->postWithDictionary(setup);
+    if (!posted && failureExplained)
+        *failureExplained = ZRApplicationPostingHost::shared().alertsShown() > alertsBefore;
+    return posted;
 }

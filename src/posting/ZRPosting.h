@@ -30,7 +30,8 @@ public:
 
     // Hands a project's posting setup to the plug-in named by its "type"; true when that
     // plug-in reports success, false also when no plug-in is loaded under the name.
-    static bool postWithSetup(const QVariantMap& setup);
+    // *failureExplained: the plug-in told the user itself why it failed (an alert).
+    static bool postWithSetup(const QVariantMap& setup, bool* failureExplained = nullptr);
 
     static ZRPostingHost& host();
     static ZRPostingRegistry& registry();

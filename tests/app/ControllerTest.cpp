@@ -99,11 +99,8 @@ TEST_F(ControllerTest, LaunchWithTheFlatLayoutUsesTheLegacyIndex)
         qlonglong index;
         const char* expectedName;
         std::uint64_t expectedClock;
-    } cases[] = {{1, "Two", 2},
-                 {0, "One", 1},
-                 {3, "One", 1},
-                 {-1, "One", 1},
-                 {(1LL << 32) + 1, "One", 1}};
+    } cases[] = {
+        {1, "Two", 2}, {0, "One", 1}, {3, "One", 1}, {-1, "One", 1}, {(1LL << 32) + 1, "One", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         TearDown();
@@ -172,7 +169,7 @@ TEST_F(ControllerTest, SwitchingStopsSavesAndLoadsTheNewTime)
     EXPECT_FALSE(ZRHeartbeat::isBeating());
     EXPECT_EQ(ZRHeartbeat::currentTime(), 300u);
     EXPECT_EQ(QVTaskLibrary::sharedLibrary().nodeDataForTaskName("Alpha")->seconds(), 150u);
-    EXPECT_EQ(storedValue(QVLastTaskNameDefaultsKey), QVariant("Alpha")); // written at the save
+    EXPECT_EQ(storedValue(QVLastTaskNameDefaultsKey), QVariant("Gamma")); // written at once
     EXPECT_EQ(updated.size(), 1);
 
     // Choosing the current project again changes nothing but still tells the menus.

@@ -10,6 +10,7 @@
 #include "ZRVelmoraPreferencesLoader.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 namespace {
@@ -172,6 +173,9 @@ TEST_F(MenuTest, ChoosingAProjectSwitchesToIt)
     const QMenu* folder = submenu(submenu(status.get(), "Projects"), "R&&D");
     ASSERT_TRUE(folder);
     folder->actions().first()->trigger();
+    // The item's work runs once the menu has finished handling the click.
+    EXPECT_NE(VelmoraAppDelegate::nameOfCurrentTask(), QStringLiteral("Beta"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(VelmoraAppDelegate::nameOfCurrentTask(), QStringLiteral("Beta"));
 }
 

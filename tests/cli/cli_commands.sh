@@ -74,18 +74,13 @@ expect_client 0 show
 [ -z "$out$err" ] || fail "show printed \"$out$err\""
 wait_for_windows 1
 
-# post without a posting setup: the clock stops, the failure alert shows, and the
-# command ends with 1 once the alert is answered.
+# post without a posting setup: nothing to post to, so nothing changes; the command says
+# so at once.
 expect_client 0 start
-"$velmora" post >"$work/post.out" 2>"$work/post.err" &
-post_pid=$!
-wait_for_windows 2
-[ "$(status_field state)" = "stopped" ] || fail "post did not stop the clock"
-answer_alert Return
-post_rc=0
-wait "$post_pid" || post_rc=$?
-[ "$post_rc" = "1" ] || fail "post without a setup ended with $post_rc"
-grep -q "The time was not posted." "$work/post.err" || fail "post said \"$(cat "$work/post.err")\""
+expect_client 1 post
+grep -q 'has no posting set up' <<<"$err" || fail "post without a setup said \"$err\""
+[ "$(status_field state)" = "running" ] || fail "a refused post stopped the clock"
+expect_client 0 stop
 wait_for_windows 1
 
 # A second start: no second instance, the first one's timer comes forward.
@@ -109,4 +104,17 @@ expected=$(printf 'Client Work %02d:%02d:%02d stopped' $((counted / 3600)) $((co
 [ "$out" = "$expected" ] || fail "status after the second start: \"$out\", not \"$expected\""
 running=$(pgrep -P $$ -x velmora | wc -l)
 [ "$running" = "1" ] || fail "$running velmora processes run in this session"
+
+# Without any project, start has nothing to count on: the command says why and ends at
+# once, whether or not anyone answers the alert the program shows.
+stop_velmora_with TERM
+write_projects
+start_velmora
+wait_for_windows 0
+run_client start
+[ "$rc" = "1" ] || fail "start without a project ended with $rc"
+grep -q "No project is selected." <<<"$err" || fail "start without a project said \"$err\""
+[ "$(status_field state)" = "stopped" ] || fail "the clock runs without a project"
+wait_for_windows 1 # the alert, on screen after the command has ended
+answer_alert Return
 echo "ok: every command acted and answered; the second start brought the first forward"

@@ -4,6 +4,7 @@
 #include "ZRNotifier.h"
 #include "ZRTimeTransformer.h"
 #include "ZRVein.h"
+#include "ZRVelmoraPreferencesLoader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -125,6 +126,44 @@ TEST_F(HeartbeatTest, NoAdministratorCheckWithoutTheRequirement)
     EXPECT_TRUE(ZRHeartbeat::start());
     EXPECT_TRUE(ZRHeartbeat::stop());
     EXPECT_EQ(authorizer.callCount(), 0);
+}
+
+// A keychain that cannot be read must not open the lock: once any failure read as "not
+// required" for the rest of the run. While the requirement is known to be on, start and
+// stop are refused with the reason; a desktop that never turned it on is not locked out.
+TEST_F(HeartbeatTest, AKeychainThatCannotBeReadKeepsTheLockShut)
+{
+    const struct
+    {
+        const char* label;
+        bool requirementOn; // as the last successful read found it
+        bool startsAndStops;
+    } cases[] = {{"requirement on", true, false}, {"requirement never on", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        requireAdministrator(c.requirementOn);
+        ZRVelmoraPreferencesLoader::requiresAdminPassword(); // read once while it works
+        ZRVelmoraPreferencesLoader::resetForTesting();       // the next start of the program
+        authorizer.setGrants(true);
+        const int asked = authorizer.callCount();
+        keychain.setUnavailable(QStringLiteral("The keyring is locked."));
+
+        EXPECT_EQ(ZRHeartbeat::start(), c.startsAndStops);
+        EXPECT_EQ(ZRHeartbeat::isBeating(), c.startsAndStops);
+        EXPECT_EQ(authorizer.callCount(), asked) << "no password is asked for on a guess";
+        if (!c.startsAndStops) {
+            ASSERT_EQ(alerts.shown.size(), 1);
+            EXPECT_TRUE(alerts.shown[0].informativeText.contains("The keyring is locked."));
+        }
+
+        // Unlocked again: the requirement is read afresh, not remembered as failed.
+        keychain.setUnavailable(QString());
+        EXPECT_TRUE(ZRHeartbeat::start());
+        EXPECT_EQ(authorizer.callCount(), asked + (c.requirementOn ? 1 : 0));
+        ZRHeartbeat::stop();
+    }
 }
 
 TEST_F(HeartbeatTest, VeinsGetTheLastTextOnJoiningAndNothingAfterReset)

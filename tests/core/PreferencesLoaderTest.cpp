@@ -114,7 +114,9 @@ TEST_F(PreferencesLoaderTest, AdministratorRequirementFollowsTheKeychainItem)
 
     ZRVelmoraPreferencesLoader::resetForTesting();
     keychain.setUnavailable(QStringLiteral("no keychain"));
-    EXPECT_FALSE(ZRVelmoraPreferencesLoader::requiresAdminPassword());
+    EXPECT_EQ(ZRVelmoraPreferencesLoader::adminRequirement(),
+              ZRVelmoraPreferencesLoader::AdminRequirement::NotRequired)
+        << "never known to be on";
     keychain.setUnavailable(QString());
 
     ZRVelmoraPreferencesLoader::resetForTesting();

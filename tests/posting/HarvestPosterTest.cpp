@@ -110,7 +110,7 @@ TEST_F(HarvestPosterTest, PostSendsNothingWhenTheKeychainCannotBeReadWithInMemor
     EXPECT_FALSE(harvest->postWithDictionary(setup()));
     EXPECT_TRUE(service.requests().isEmpty());
     ASSERT_EQ(alerts.shown.size(), 1);
-    EXPECT_EQ(alerts.shown.first().messageText, QStringLiteral("Could not use the keychain."));
+    EXPECT_EQ(alerts.shown.first().messageText, QStringLiteral("Could not use the keyring."));
 }
 
 TEST_F(HarvestPosterTest, AnAccountNameThatIsNoHostNameReachesNoServerWithInMemoryKeychain)

@@ -109,7 +109,7 @@ TEST_F(PostingPatternTest, AKeychainThatCannotBeUsedIsReportedNotSwallowedWithIn
     EXPECT_FALSE(readable);
     EXPECT_FALSE(item.store(host(), QStringLiteral("pw")));
     ASSERT_EQ(alerts.shown.size(), 2);
-    EXPECT_EQ(alerts.shown.at(1).messageText, QStringLiteral("Could not use the keychain."));
+    EXPECT_EQ(alerts.shown.at(1).messageText, QStringLiteral("Could not use the keyring."));
     EXPECT_TRUE(
         alerts.shown.at(1).informativeText.startsWith(QStringLiteral("The keyring is locked.")));
 }

@@ -47,3 +47,29 @@ TEST_F(HousekeepingPacerTest, TheHousekeepingRidesOnTheClockWhileItRuns)
 }
 
 } // namespace
+
+namespace {
+
+// The housekeeping may wait for the user (the idle question runs a dialog's event loop);
+// the clock goes on counting meanwhile.
+TEST_F(HousekeepingPacerTest, TheClockCountsWhileTheHousekeepingWaits)
+{
+    QTimer own;
+    own.setInterval(1000);
+    std::uint64_t countedWhileWaiting = 0;
+    bool waited = false;
+    ZRHousekeepingPacer pacer(&own, [&] {
+        if (waited)
+            return;
+        waited = true;
+        const std::uint64_t before = ZRHeartbeat::currentTime();
+        (void)QTest::qWaitFor([&] { return ZRHeartbeat::currentTime() >= before + 2; }, 10000);
+        countedWhileWaiting = ZRHeartbeat::currentTime() - before;
+    });
+    ASSERT_TRUE(ZRHeartbeat::start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waited; }, 10000));
+    EXPECT_GE(countedWhileWaiting, 2u);
+    ASSERT_TRUE(ZRHeartbeat::stop());
+}
+
+} // namespace

@@ -257,13 +257,15 @@ TEST_F(IdleControllerTest, TheAnswersMoveTheIdleTime)
         AlertResponse response;
         QString chosen; // empty: left at the current project
         std::uint64_t expectedClock;
+        std::uint64_t expectedAlpha; // the current project's record
         std::uint64_t expectedBeta;
     } cases[] = {
-        {"move the timer back", 10800, AlertResponse::Default, {}, 10380, 200},
+        {"move the timer back", 10800, AlertResponse::Default, {}, 10380, 10380, 200},
         {"move back more than the clock has: stops at zero",
          100,
          AlertResponse::Default,
          {},
+         0,
          0,
          200},
         {"add to the current project: nothing changes",
@@ -271,11 +273,12 @@ TEST_F(IdleControllerTest, TheAnswersMoveTheIdleTime)
          AlertResponse::Alternate,
          {},
          10800,
+         3725,
          200},
         {"add to another project", 10800, AlertResponse::Alternate, QStringLiteral("Beta"), 10380,
-         620},
+         10380, 620},
         {"add to another project more than the clock has", 100, AlertResponse::Alternate,
-         QStringLiteral("Beta"), 0, 300},
+         QStringLiteral("Beta"), 0, 0, 300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -290,8 +293,8 @@ TEST_F(IdleControllerTest, TheAnswersMoveTheIdleTime)
         EXPECT_EQ(ZRHeartbeat::currentTime(), c.expectedClock);
         EXPECT_TRUE(ZRHeartbeat::isBeating()) << "the clock runs on";
         EXPECT_EQ(storedSeconds(QStringLiteral("Beta")), c.expectedBeta);
-        // The current project's record catches up later, not here.
-        EXPECT_EQ(storedSeconds(QStringLiteral("Alpha")), 3725u);
+        // Both projects' records hold their new times at once.
+        EXPECT_EQ(storedSeconds(QStringLiteral("Alpha")), c.expectedAlpha);
     }
 }
 

@@ -128,8 +128,8 @@ TEST_F(TimeDialogsTest, RoundTimeKeysActOnTheDialogButtons)
         EXPECT_FALSE(isModal());
         EXPECT_FALSE(ZRHeartbeat::isBeating());
         EXPECT_EQ(ZRHeartbeat::currentTime(), c.expected);
-        // Rounding leaves the stored time for the next save.
-        EXPECT_EQ(storedSeconds(QStringLiteral("Alpha")), 3725u);
+        // The rounded time is the project's at once.
+        EXPECT_EQ(storedSeconds(QStringLiteral("Alpha")), c.expected);
     }
 }
 
@@ -186,6 +186,7 @@ TEST_F(TimeDialogsTest, ResetAsksFromTheMenusAndNotAfterPosting)
             QAction* item = itemTitled(menu.get(), QStringLiteral("Reset Timer..."));
             ASSERT_TRUE(item && item->isEnabled());
             item->trigger();
+            QCoreApplication::processEvents(); // the work runs after the menu's click handling
         } else {
             controller->resetTimer(nullptr);
         }
@@ -255,6 +256,7 @@ TEST_F(TimeDialogsTest, TheMenusOpenTheDialogsOnlyWithAProjectName)
         dialog->cancelButton()->click();
     });
     itemTitled(menu.get(), QStringLiteral("Edit Time..."))->trigger();
+    QCoreApplication::processEvents(); // the work runs after the menu's click handling
     EXPECT_TRUE(opened);
 
     TearDown();

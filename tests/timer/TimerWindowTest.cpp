@@ -47,6 +47,7 @@ TEST_F(TimerWindowTest, TheProjectPopUpFollowsTheCurrentProjectAndSwitchesProjec
     ASSERT_TRUE(ZRHeartbeat::start());
     QAction* beta = button->pullDownMenu()->actions().at(1);
     beta->trigger();
+    QCoreApplication::processEvents(); // the item's work runs after the menu's click handling
     EXPECT_EQ(VelmoraAppDelegate::nameOfCurrentTask(), QStringLiteral("Beta"));
     EXPECT_FALSE(ZRHeartbeat::isBeating()) << "switching stops the clock";
     EXPECT_EQ(ZRHeartbeat::currentTime(), 200u);

@@ -6,12 +6,13 @@ namespace {
 void tellKeychainFailure(ZRPostingHost& host, const QString& reason)
 {
     velmora::Alert alert;
-    alert.messageText = QStringLiteral("Could not use the keychain.");
+    alert.messageText = QStringLiteral("Could not use the keyring.");
     alert.defaultButton = QStringLiteral("OK");
     alert.informativeText =
         (reason.isEmpty() ? QString() : reason + u' ') +
-        QStringLiteral("Velmora keeps passwords and tokens only in the keychain. Please, "
-                       "make sure a keychain service is running and unlocked, and try again.");
+        QStringLiteral("Velmora keeps passwords and tokens only in the desktop's keyring. "
+                       "Please make sure a keyring (such as GNOME Keyring or KeePassXC) is "
+                       "running and unlocked, and try again.");
     host.runAlert(alert);
 }
 } // namespace

@@ -1,0 +1,75 @@
+// The service double as a program of its own, for tests that drive the real Velmora
+// from a shell script. It writes its port to PORT_FILE once it listens, and each request
+// to LOG_FILE as "METHOD TARGET" the moment it arrives (before any delayed answer).
+//
+//   velmora_loopback_service PORT_FILE LOG_FILE [--delay MS] [--answer METHOD PATH STATUS]...
+//
+// Ends on SIGTERM or SIGINT.
+
+#include "ServiceDouble.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+namespace {
+std::atomic<bool> g_stop{false};
+void stopOnSignal(int)
+{
+    g_stop = true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr,
+                     "usage: %s PORT_FILE LOG_FILE [--delay MS] "
+                     "[--answer METHOD PATH STATUS]...\n",
+                     argv[0]);
+        return 2;
+    }
+    ServiceDouble service;
+    for (int i = 3; i < argc; ++i) {
+        const QByteArray option(argv[i]);
+        if (option == "--delay" && i + 1 < argc) {
+            service.delayAnswers(std::chrono::milliseconds(QByteArray(argv[++i]).toLongLong()));
+        } else if (option == "--answer" && i + 3 < argc) {
+            const QString method = QString::fromLocal8Bit(argv[i + 1]);
+            const QString path = QString::fromLocal8Bit(argv[i + 2]);
+            service.answer(method, path, QByteArray(argv[i + 3]).toInt(), QByteArray());
+            i += 3;
+        } else {
+            std::fprintf(stderr, "%s: unknown argument %s\n", argv[0], argv[i]);
+            return 2;
+        }
+    }
+    std::signal(SIGTERM, stopOnSignal);
+    std::signal(SIGINT, stopOnSignal);
+
+    QSaveFile portFile(QString::fromLocal8Bit(argv[1]));
+    if (!portFile.open(QIODevice::WriteOnly))
+        return 1;
+    portFile.write(QByteArray::number(service.port()) + '\n');
+    if (!portFile.commit())
+        return 1;
+
+    QFile log(QString::fromLocal8Bit(argv[2]));
+    if (!log.open(QIODevice::Append))
+        return 1;
+    qsizetype logged = 0;
+    while (!g_stop) {
+        const QList<RecordedRequest> requests = service.requests();
+        for (; logged < requests.size(); ++logged) {
+            const RecordedRequest& request = requests.at(logged);
+            log.write((request.method + u' ' + request.target + u'\n').toUtf8());
+            log.flush();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
