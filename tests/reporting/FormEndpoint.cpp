@@ -71,3 +71,78 @@ int refusingPort()
     ::close(fd);
     return ntohs(address.sin_port);
 }
+
+RefusingProxy::RefusingProxy()
+{
+    _listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+    ::listen(_listener, 8);
+    _port = ntohs(address.sin_port);
+    _thread = std::thread([this] { serve(); });
+}
+
+RefusingProxy::~RefusingProxy()
+{
+    // Wakes the accept() below, which then ends the thread.
+    ::shutdown(_listener, SHUT_RDWR);
+    _thread.join();
+    ::close(_listener);
+}
+
+QString RefusingProxy::url() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(_port);
+}
+
+QList<QByteArray> RefusingProxy::received() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _received;
+}
+
+void RefusingProxy::serve()
+{
+    for (;;) {
+        const int client = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        // Up to the end of the request's head, and whatever body came with it.
+        QByteArray bytes;
+        char chunk[4096];
+        while (!bytes.contains("\r\n\r\n")) {
+            const ssize_t got = ::recv(client, chunk, sizeof chunk, 0);
+            if (got <= 0)
+                break;
+            bytes.append(chunk, got);
+        }
+        const qsizetype headEnd = bytes.indexOf("\r\n\r\n");
+        const qsizetype lengthAt = bytes.toLower().indexOf("content-length:");
+        if (headEnd >= 0 && lengthAt >= 0 && lengthAt < headEnd) {
+            const qsizetype wanted =
+                headEnd + 4 +
+                bytes.mid(lengthAt + 15, bytes.indexOf('\r', lengthAt) - lengthAt - 15)
+                    .trimmed()
+                    .toLongLong();
+            while (bytes.size() < wanted) {
+                const ssize_t got = ::recv(client, chunk, sizeof chunk, 0);
+                if (got <= 0)
+                    break;
+                bytes.append(chunk, got);
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _received.append(bytes);
+        }
+        const char answer[] =
+            "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        [[maybe_unused]] const ssize_t sent =
+            ::send(client, answer, sizeof answer - 1, MSG_NOSIGNAL);
+        ::close(client);
+    }
+}
