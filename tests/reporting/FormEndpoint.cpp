@@ -58,31 +58,36 @@ QList<QPair<QString, QString>> FormEndpoint::decodedForm(const QByteArray& body)
     return pairs;
 }
 
-int refusingPort()
+namespace {
+
+// A socket bound to a free port on 127.0.0.1; the port in *port.
+int boundLoopbackSocket(int* port)
 {
-    // Bind, note the port, close: nothing listens there afterwards.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+} // namespace
+
+int refusingPort()
+{
+    // Bind, note the port, close: nothing listens there afterwards.
+    int port = 0;
+    ::close(boundLoopbackSocket(&port));
+    return port;
 }
 
 RefusingProxy::RefusingProxy()
 {
-    _listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+    _listener = boundLoopbackSocket(&_port);
     ::listen(_listener, 8);
-    _port = ntohs(address.sin_port);
     _thread = std::thread([this] { serve(); });
 }
 
