@@ -1,10 +1,13 @@
 #include "QVLog.h"
 
+#include "QVConcealedSecret.h"
 #include "SettingsStore.h"
 #include "SystemLog.h"
 
-#include <QSet>
+#include <QList>
 #include <QStringList>
+
+#include <algorithm>
 #include <cstring>
 
 namespace qvlog_detail {
@@ -25,9 +28,9 @@ namespace {
 constexpr qsizetype MinimumConcealedLength = 4;
 const QString Mask = QStringLiteral("********");
 
-QSet<QString>& concealedSecrets()
+QList<QVConcealedSecret>& concealedSecrets()
 {
-    static QSet<QString> secrets;
+    static QList<QVConcealedSecret> secrets;
     return secrets;
 }
 
@@ -176,9 +179,28 @@ QString formatOne(const Conversion& conversion, const QVariant& argument)
 
 QString concealed(QString line)
 {
-    for (const QString& secret : std::as_const(concealedSecrets()))
-        line.replace(secret, Mask);
+    for (const QVConcealedSecret& secret : std::as_const(concealedSecrets()))
+        line = secret.masked(line, Mask);
     return line;
+}
+
+// The line as it may be written: secrets masked, and no longer than the cap, with a note
+// of what was cut. Masking reads only a little past the cap, yet far enough to see
+// whole every form of a secret that starts before it.
+QString boundedAndConcealed(QString line)
+{
+    const qsizetype length = line.size();
+    if (length <= QVMaximumLogLineLength)
+        return concealed(line);
+    qsizetype reach = 0;
+    for (const QVConcealedSecret& secret : std::as_const(concealedSecrets()))
+        reach = std::max(reach, secret.longestForm());
+    line.truncate(QVMaximumLogLineLength + reach);
+    line = concealed(line);
+    line.truncate(QVMaximumLogLineLength);
+    return line + QStringLiteral(" [cut: the first %1 of %2 characters]")
+                      .arg(QVMaximumLogLineLength)
+                      .arg(length);
 }
 
 } // namespace
@@ -220,14 +242,17 @@ void QVLogv(const char* format, const QVariantList& arguments)
 {
     if (!QVShouldLog())
         return;
-    velmora::systemLog(concealed(QVLogFormat(format, arguments)));
+    velmora::systemLog(boundedAndConcealed(QVLogFormat(format, arguments)));
 }
 
 void QVLogConceal(const QString& secret)
 {
     if (secret.size() < MinimumConcealedLength || !QVShouldLog())
         return;
-    concealedSecrets().insert(secret);
+    QList<QVConcealedSecret>& secrets = concealedSecrets();
+    if (std::none_of(secrets.cbegin(), secrets.cend(),
+                     [&](const QVConcealedSecret& known) { return known.secret() == secret; }))
+        secrets.append(QVConcealedSecret(secret));
 }
 
 void QVLogResetForTesting()

@@ -52,9 +52,15 @@ template <typename... Arguments> void QVLog(const char* format, const Arguments&
 QString QVLogFormat(const char* format, const QVariantList& arguments);
 
 // A secret (password, token) that must never show in a log line: from now on every
-// occurrence in a line is masked. Kept only while logging is on; very short texts
-// (under four characters) are not masked, as they would mask ordinary words.
+// occurrence in a line is masked, written as it is or encoded (percent-encoded, XML or
+// JSON escaped, inside Base64; see QVConcealedSecret). Kept only while logging is on;
+// very short texts (under four characters) are not masked, as they would mask ordinary
+// words.
 void QVLogConceal(const QString& secret);
+
+// The most characters a line carries (an HTTP answer can be megabytes); a longer one is
+// cut, and says so at its end.
+inline constexpr qsizetype QVMaximumLogLineLength = 16 * 1024;
 
 // Forgets the cached setting and the concealed secrets, as a new launch would.
 void QVLogResetForTesting();

@@ -49,8 +49,8 @@ public:
         const std::optional<QByteArray> header = value(key);
         bool ok = false;
         const qsizetype length = header ? header->toLongLong(&ok) : -1;
-        if (!ok || length < 0 || _position + length + 1 > _text.size() ||
-            _text.at(_position + length) != '\n')
+        // Measured against what is left, so that no sum of a read length can overflow.
+        if (!ok || length < 0 || length >= remaining() || _text.at(_position + length) != '\n')
             return std::nullopt;
         QByteArray result = _text.mid(_position, length);
         _position += length + 1;
@@ -58,6 +58,7 @@ public:
     }
 
     QByteArray rest() const { return _text.mid(_position); }
+    qsizetype remaining() const { return _text.size() - _position; }
 
 private:
     QByteArray _text;
@@ -88,12 +89,29 @@ QStringList QVCrashReportReader::pendingReports(const QString& folder)
     return paths;
 }
 
-std::optional<QVExceptionInfo> QVCrashReportReader::read(const QString& path)
+QString QVCrashReportReader::asideName(const QString& path)
 {
-    QFile file(path);
+    return path + QStringLiteral(".unreadable");
+}
+
+std::optional<QByteArray> QVCrashReportReader::setAsideAndRead(const QString& path)
+{
+    const QString aside = asideName(path);
+    QFile::remove(aside);
+    if (!QFile::rename(path, aside))
+        return std::nullopt;
+    QFile file(aside);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    ReportParser parser(file.readAll());
+    const QByteArray text = file.read(MaximumReportSize + 1);
+    if (text.size() > MaximumReportSize)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QVExceptionInfo> QVCrashReportReader::parse(const QByteArray& text)
+{
+    ReportParser parser(text);
     if (parser.line() != QByteArray("VelmoraCrashReport 1"))
         return std::nullopt;
     const std::optional<QByteArray> name = parser.field("name");
@@ -118,9 +136,10 @@ std::optional<QVExceptionInfo> QVCrashReportReader::read(const QString& path)
     const std::optional<quint64> depth = number(parser.value("frames"));
     if (!time || !depth || *depth > 4096)
         return std::nullopt;
-    info.userInfo.insert(
-        QStringLiteral("crashed"),
-        QDateTime::fromSecsSinceEpoch(static_cast<qint64>(*time)).toString(Qt::ISODate));
+    // A time no clock can show is left out rather than shown empty.
+    const QDateTime crashed = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(*time));
+    if (crashed.isValid())
+        info.userInfo.insert(QStringLiteral("crashed"), crashed.toString(Qt::ISODate));
 
     std::vector<void*> frames;
     for (quint64 i = 0; i < *depth; ++i) {

@@ -1,8 +1,10 @@
 #include "QVExceptionHandler.h"
 
+#include "QVAppNameTextField.h"
 #include "QVCrashReportReader.h"
 #include "QVCrashReportWriter.h"
 #include "QVExceptionReporter.h"
+#include "QVReportingAlert.h"
 #include "QVThrowSiteRecorder.h"
 
 #include "SystemLog.h"
@@ -233,19 +235,35 @@ int QVExceptionHandler::offerCrashReports()
     const QString folder = crashReportFolder();
     QVCrashReportReader::removeLeftovers(folder);
     int offered = 0;
+    QStringList unreadable;
     for (const QString& path : QVCrashReportReader::pendingReports(folder)) {
-        const std::optional<QVExceptionInfo> report = QVCrashReportReader::read(path);
-        // Read once: a report that makes the reporter fail is not offered again.
-        QFile::remove(path);
+        // Out of the pending reports before it is parsed or shown: a report that makes
+        // the reader or the reporter fail is not met again at the next start.
+        const std::optional<QByteArray> text = QVCrashReportReader::setAsideAndRead(path);
+        const std::optional<QVExceptionInfo> report =
+            text ? QVCrashReportReader::parse(*text) : std::nullopt;
+        const QString aside = QVCrashReportReader::asideName(path);
         if (!report) {
-            velmora::systemLog(QStringLiteral("An unreadable crash report was removed: ") + path);
+            const QString kept = QFile::exists(aside) ? aside : path;
+            velmora::systemLog(QStringLiteral("A crash report could not be read; it is kept as ") +
+                               kept);
+            unreadable.append(kept);
             continue;
         }
+        QFile::remove(aside);
         if (report->isIgnored())
             continue;
         present(*report);
         ++offered;
     }
+    if (!unreadable.isEmpty())
+        QVRunReportingAlert(
+            "A crash report could not be read.",
+            QVAppNameTextField::withAppName(
+                QCoreApplication::translate("Localizable",
+                                            "%AppName% kept it aside, unread, as %1. Nothing "
+                                            "else is affected."))
+                .arg(unreadable.join(QStringLiteral(", "))));
     return offered;
 }
 

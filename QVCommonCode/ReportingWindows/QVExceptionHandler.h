@@ -47,8 +47,9 @@ public:
     using Delegate = std::function<void(const QVExceptionInfo&)>;
     static void setDelegate(Delegate delegate);
 
-    // At start-up: a reporter for every crash report left by an earlier run (each file
-    // is removed once read). Answers how many were offered.
+    // At start-up: a reporter for every crash report left by an earlier run. Each file
+    // leaves the pending reports before it is read and is removed once read; one that
+    // cannot be read is kept aside and the user is told. Answers how many were offered.
     static int offerCrashReports();
 
     // "$XDG_STATE_HOME/Velmora/CrashReports" (XDG_STATE_HOME defaults to ~/.local/state).

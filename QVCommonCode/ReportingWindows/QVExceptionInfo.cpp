@@ -104,8 +104,15 @@ QVExceptionInfo QVExceptionInfo::fromCurrentException()
         info.callStackReturnAddresses = callersOf(1);
 
     info.reason = QVRedactSecrets(info.reason);
-    for (auto it = info.userInfo.begin(); it != info.userInfo.end(); ++it)
-        it.value() = QVRedactSecrets(descriptionOfValue(it.value()));
+    // Masked as texts; a dictionary or list as its description, which the report's
+    // "Further info" takes as it is (any other text is quoted there, once).
+    for (auto it = info.userInfo.begin(); it != info.userInfo.end(); ++it) {
+        const int type = it.value().typeId();
+        const bool nested = type == QMetaType::QVariantMap || type == QMetaType::QVariantList ||
+                            type == QMetaType::QStringList;
+        it.value() =
+            QVRedactSecrets(nested ? descriptionOfValue(it.value()) : it.value().toString());
+    }
     return info;
 }
 

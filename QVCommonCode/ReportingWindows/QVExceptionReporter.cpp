@@ -2,6 +2,7 @@
 
 #include "QVAppNameTextField.h"
 #include "QVFormPoster.h"
+#include "QVReadableException.h"
 #include "QVReportingAlert.h"
 #include "QVReportingEndpoints.h"
 #include "QVReportingWindowParts.h"
@@ -10,14 +11,14 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <execinfo.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -28,6 +29,27 @@ QLabel* sectionLabel(const QString& text)
     font.setBold(true);
     label->setFont(font);
     return label;
+}
+
+// The exception's fields, labelled; a long reason scrolls.
+QScrollArea* problemDetails(const QVExceptionInfo& exception)
+{
+    auto* details = new QWidget;
+    details->setObjectName(QStringLiteral("exceptionDetails"));
+    auto* form = new QFormLayout(details);
+    form->setContentsMargins(6, 4, 6, 4);
+    for (const QVReadableField& field : QVReadableExceptionFields(exception)) {
+        auto* value = new QLabel(field.value);
+        value->setWordWrap(true);
+        value->setTextFormat(Qt::PlainText);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form->addRow(field.label + QLatin1Char(':'), value);
+    }
+    auto* area = new QScrollArea;
+    area->setWidget(details);
+    area->setWidgetResizable(true);
+    area->setMaximumHeight(details->fontMetrics().lineSpacing() * 9);
+    return area;
 }
 
 } // namespace
@@ -59,7 +81,7 @@ QVExceptionReporter* QVExceptionReporter::reporterWithException(const QVExceptio
 QVExceptionReporter::QVExceptionReporter(const QVExceptionInfo& exception) : _exception(exception)
 {
     _buildWindow();
-    _stackTrace->setPlainText(_exception.callStackSymbols.join(QLatin1Char('\n')));
+    _stackTrace->setPlainText(QVReadableStack(_exception.callStackSymbols));
     QFont fixedPitch = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixedPitch.setPointSize(11);
     _stackTrace->setFont(fixedPitch);
@@ -87,15 +109,7 @@ void QVExceptionReporter::_buildWindow()
     _userInput->setPlaceholderText(tr("What were you doing?"));
     _userInput->setTabChangesFocus(true);
 
-    auto* problem = new QPlainTextEdit(_exception.reportText());
-    problem->setObjectName(QStringLiteral("exceptionText"));
-    problem->setReadOnly(true);
-    // Tall enough for the usual few lines; a long reason scrolls.
-    const int problemLines =
-        std::clamp(int(_exception.reportText().count(QLatin1Char('\n'))) + 1, 3, 8);
-    problem->setFixedHeight(
-        problem->fontMetrics().lineSpacing() * problemLines +
-        2 * (problem->frameWidth() + int(problem->document()->documentMargin())) + 2);
+    QScrollArea* problem = problemDetails(_exception);
 
     _stackTrace = new QPlainTextEdit;
     _stackTrace->setObjectName(QStringLiteral("stackTrace"));
@@ -148,7 +162,7 @@ void QVExceptionReporter::sendReport()
     QVWebForm form;
     form.append(QStringLiteral("description"), _userInput->toPlainText());
     form.append(QStringLiteral("exception"), _exception.reportText());
-    form.append(QStringLiteral("stack"), _stackTrace->toPlainText());
+    form.append(QStringLiteral("stack"), _exception.callStackSymbols.join(QLatin1Char('\n')));
     form.append(QStringLiteral("version"), system.bundleVersion);
     form.append(QStringLiteral("AppName"), system.bundleName);
     form.append(QStringLiteral("OSVersion"), system.osVersion);

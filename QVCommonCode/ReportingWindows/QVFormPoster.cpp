@@ -1,7 +1,10 @@
 #include "QVFormPoster.h"
 
+#include "ZRServiceEndpoint.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -31,6 +34,11 @@ struct HeadersDeleter
 
 QVFormPostResult QVPostWebForm(const QString& url, const QByteArray& body, int timeoutSeconds)
 {
+    // What the user wrote (a name, an e-mail address, a description) never crosses the
+    // network in clear.
+    if (!ZRServiceEndpoint::isSecureOrLoopbackURL(QUrl(url, QUrl::StrictMode)))
+        return {0, QStringLiteral("Only https addresses are used: %1").arg(url)};
+
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!initialised)
         return {0, QStringLiteral("The HTTP library could not be started.")};

@@ -14,7 +14,8 @@ struct QVFormPostResult
 };
 
 // Posts a web form (UTF-8, "application/x-www-form-urlencoded") and waits for the answer
-// or the time-out. Redirects are not followed: a 3xx is the answer. Only http and https
-// are spoken; TLS certificates and host names are verified; the usual proxy variables
-// apply. While it waits, windows repaint and timers run, but user input waits.
+// or the time-out. Redirects are not followed: a 3xx is the answer. Only https is
+// spoken (plain http to a loopback host only); TLS certificates and host names are
+// verified; the usual proxy variables apply. While it waits, windows repaint and timers run, but
+// user input waits.
 QVFormPostResult QVPostWebForm(const QString& url, const QByteArray& body, int timeoutSeconds);

@@ -2,19 +2,13 @@
 
 #include "SettingsStore.h"
 #include "ZRDefaultsKeys.h"
+#include "ZRServiceEndpoint.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 
 namespace {
-bool isWebAddress(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 ZRSoftwareUpdate::Result failure(const QString& error)
 {
     ZRSoftwareUpdate::Result result;
@@ -62,7 +56,8 @@ std::optional<ZRSoftwareUpdate::Release> ZRSoftwareUpdate::parseFeed(const QByte
         return fail(QStringLiteral("The update feed names no version."));
 
     const QUrl download(feed.value(QLatin1String("url")).toString().trimmed());
-    if (isWebAddress(download))
+    // The program offers to open it: https only (plain http only to a loopback host).
+    if (ZRServiceEndpoint::isSecureOrLoopbackURL(download))
         release.downloadURL = download;
     release.notes = feed.value(QLatin1String("notes")).toString();
     return release;
@@ -81,9 +76,9 @@ ZRSoftwareUpdate::Result ZRSoftwareUpdate::check(const QString& feedAddress,
     if (feedAddress.trimmed().isEmpty())
         return {};
     const QUrl feed(feedAddress.trimmed());
-    if (!isWebAddress(feed))
-        return failure(QStringLiteral("The update feed address \"%1\" is not an http or https "
-                                      "address.")
+    // The feed decides what is offered: it is trusted over https only.
+    if (!ZRServiceEndpoint::isSecureOrLoopbackURL(feed))
+        return failure(QStringLiteral("The update feed address \"%1\" is not an https address.")
                            .arg(feedAddress));
 
     QByteArray body;

@@ -16,7 +16,8 @@ inline const QString QVUpdateFeedURLDefaultsKey = QStringLiteral("UpdateFeedURL"
 // the newest release it describes with the running version. The feed is a JSON object:
 //   {"version": "1.2.0", "url": "https://example.org/velmora-1.2.0.tar.gz",
 //    "notes": "What changed, in a sentence or two."}
-// "version" is required (dotted numbers); "url" (http or https) and "notes" are optional.
+// "version" is required (dotted numbers); "url" and "notes" are optional. The feed and
+// the download address are https (plain http only to a loopback host).
 class ZRSoftwareUpdate
 {
 public:
@@ -24,7 +25,7 @@ public:
     {
         QVersionNumber version;
         QString versionText; // as the feed wrote it
-        QUrl downloadURL;    // empty when the feed gives none (or not http/https)
+        QUrl downloadURL;    // empty when the feed gives none (or not https)
         QString notes;
     };
 

@@ -2,8 +2,12 @@
 
 #include "QVLog.h"
 #include "SystemLog.h"
+#include "ZRPostingHost.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -93,4 +97,141 @@ TEST_F(QVLogTest, MasksConcealedSecretsInEveryLine)
     EXPECT_FALSE(line.contains(QStringLiteral("s3cret-pa55")));
     EXPECT_TRUE(line.contains(QStringLiteral("password ******** in https://x/?t=********&n=abc")))
         << line.toStdString();
+}
+
+namespace {
+
+// A secret with the characters that encodings change: a space, "@", "&", "<", a quote,
+// a slash and a letter outside ASCII.
+const QString Secret = QStringLiteral("Pa55 w@rd&<\"/é");
+
+QString percentEncoded(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+// Percent-encoding with its hexadecimal digits in lower case ("%c3%a9").
+QString percentEncodedInLowerCase(const QString& text)
+{
+    QString encoded = percentEncoded(text);
+    for (qsizetype at = encoded.indexOf(u'%'); at >= 0; at = encoded.indexOf(u'%', at + 1))
+        encoded.replace(at, 3, encoded.mid(at, 3).toLower());
+    return encoded;
+}
+
+QString xmlReferences(const QString& text, int base)
+{
+    QString escaped;
+    for (const char32_t c : text.toUcs4())
+        escaped +=
+            (base == 16 ? QStringLiteral("&#x%1;") : QStringLiteral("&#%1;")).arg(uint(c), 0, base);
+    return escaped;
+}
+
+QString base64(const QString& text)
+{
+    return QString::fromLatin1(text.toUtf8().toBase64());
+}
+
+struct SecretForm
+{
+    const char* label;
+    QString written;
+};
+
+void PrintTo(const SecretForm& form, std::ostream* out)
+{
+    *out << form.label;
+}
+
+class ConcealedSecretForms : public QVLogTest, public ::testing::WithParamInterface<SecretForm>
+{
+};
+
+} // namespace
+
+TEST_P(ConcealedSecretForms, AreMaskedWholeAndNothingElseIs)
+{
+    enableLogging();
+    QVLogConceal(Secret);
+    QVLog("before %@ after", GetParam().written);
+    ASSERT_EQ(loggedLines().size(), 1);
+    const QString line = loggedLines().first();
+    EXPECT_TRUE(line.endsWith(QStringLiteral("before ******** after"))) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, ConcealedSecretForms,
+    ::testing::Values(
+        SecretForm{"AsItIs", Secret}, SecretForm{"PercentEncoded", percentEncoded(Secret)},
+        SecretForm{"PercentEncodedInLowerCase", percentEncodedInLowerCase(Secret)},
+        SecretForm{"FormEncodedWithPlusForSpace",
+                   percentEncoded(Secret).replace(QStringLiteral("%20"), QStringLiteral("+"))},
+        SecretForm{"XmlEscaped", QStringLiteral("Pa55 w@rd&amp;&lt;&quot;/é")},
+        SecretForm{"XmlDecimalReferences", xmlReferences(Secret, 10)},
+        SecretForm{"XmlHexadecimalReferences", xmlReferences(Secret, 16)},
+        SecretForm{"MixedEscapes", QStringLiteral("Pa55%20w&#64;rd&amp;<&#x22;%2F\\u00e9")},
+        SecretForm{"JsonString",
+                   QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("p"), Secret}})
+                                         .toJson(QJsonDocument::Compact))
+                       .mid(6)
+                       .chopped(2)},
+        SecretForm{"Base64", base64(Secret)},
+        // The user name shifts the secret by one, two or three bytes into Base64's groups.
+        SecretForm{"BasicAuthorizationOfAOneLetterUser", base64(QStringLiteral("a:") + Secret)},
+        SecretForm{"BasicAuthorizationOfATwoLetterUser", base64(QStringLiteral("ab:") + Secret)},
+        SecretForm{"BasicAuthorizationOfAThreeLetterUser", base64(QStringLiteral("ann:") + Secret)},
+        SecretForm{"Base64InAQuery", percentEncoded(base64(QStringLiteral("ann:") + Secret))}),
+    [](const ::testing::TestParamInfo<SecretForm>& info) { return info.param.label; });
+
+TEST_F(QVLogTest, TheLogDescriptionOfASecretIsMasked)
+{
+    enableLogging();
+    QVLogConceal(Secret);
+    QVLog("setup %@", QVariantMap{{QStringLiteral("password"), Secret}});
+    ASSERT_EQ(loggedLines().size(), 1);
+    EXPECT_TRUE(loggedLines().first().endsWith(QStringLiteral("password = \"********\"; }")))
+        << loggedLines().first().toStdString();
+}
+
+TEST_F(QVLogTest, AWholeAnswerIsCutToABoundedLineThatSaysSo)
+{
+    enableLogging();
+    const QByteArray answer = "<error>" + QByteArray(8 * 1024 * 1024, 'x') + "</error>";
+    service.answer(QStringLiteral("POST"), QStringLiteral("/daily/add"), 422, answer);
+    host().postData(QStringLiteral("<request/>"),
+                    QStringLiteral("http://acme.localhost:%1/daily/add").arg(service.port()),
+                    QStringLiteral("ann"), QStringLiteral("pa55word"));
+
+    ASSERT_EQ(loggedLines().size(), 1);
+    const QString line = loggedLines().first();
+    EXPECT_TRUE(line.contains(QStringLiteral("status code 422, received <error>xxx")));
+    EXPECT_LE(line.size(), QVMaximumLogLineLength + 200);
+    static const QRegularExpression note(
+        QStringLiteral(" \\[cut: the first (\\d+) of (\\d+) characters\\]$"));
+    const QRegularExpressionMatch cut = note.match(line);
+    ASSERT_TRUE(cut.hasMatch()) << line.right(100).toStdString();
+    EXPECT_EQ(cut.captured(1).toLongLong(), QVMaximumLogLineLength);
+    EXPECT_GT(cut.captured(2).toLongLong(), answer.size());
+}
+
+TEST_F(QVLogTest, ASecretAcrossTheCutIsMaskedBeforeTheLineIsCut)
+{
+    enableLogging();
+    QVLogConceal(Secret);
+    for (qsizetype before = QVMaximumLogLineLength - 12; before < QVMaximumLogLineLength;
+         ++before) {
+        QVLog("%@", QString(before, u'x') + percentEncoded(Secret) + QString(100, u'y'));
+        const QString line = loggedLines().last();
+        EXPECT_FALSE(line.contains(QStringLiteral("xPa"))) << before;
+        EXPECT_TRUE(line.contains(QStringLiteral("[cut: "))) << before;
+    }
+}
+
+TEST_F(QVLogTest, ALineUpToTheCapIsWrittenWhole)
+{
+    enableLogging();
+    QVLog("%@", QString(QVMaximumLogLineLength, u'z'));
+    ASSERT_EQ(loggedLines().size(), 1);
+    EXPECT_TRUE(loggedLines().first().endsWith(QString(QVMaximumLogLineLength, u'z')));
 }

@@ -1,11 +1,11 @@
 #include "PreferencesFixture.h"
+#include "ProxyEnvironment.h"
 
 #include "VelmoraAppDelegate.h"
 #include "ZRDefaultsKeys.h"
 #include "ZRSoftwareUpdate.h"
 
 #include <QCoreApplication>
-#include <QTest>
 
 #include <httplib.h>
 
@@ -20,7 +20,8 @@ class FeedServer
 public:
     FeedServer()
     {
-        _server.Get("/feed.json", [this](const httplib::Request&, httplib::Response& response) {
+        // Any address: as a proxy it gets whole URLs as its paths.
+        _server.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
             ++requests;
             response.status = status;
             response.set_content(body, "application/json");
@@ -34,6 +35,7 @@ public:
         _thread.join();
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/feed.json").arg(_port); }
+    QString proxy() const { return QStringLiteral("http://127.0.0.1:%1").arg(_port); }
 
     std::string body;
     int status = 200;
@@ -83,7 +85,7 @@ TEST_F(UpdateCheckTest, CheckForUpdatesSaysWhatItFound)
          "not JSON"},
         {"an error status", nullptr, "{}", 404, "Velmora could not check for updates.", "404"},
         {"not a web address", "file:///etc/passwd", "", 200, "Velmora could not check for updates.",
-         "not an http or https address"},
+         "not an https address"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -135,7 +137,7 @@ TEST_F(UpdateCheckTest, TheCheckAtStartRunsOnlyWhenAskedAndShowsOnlyNews)
         writeSettings({{QVCheckForUpdatesAtStartDefaultsKey, c.checkAtStart}});
         alerts.answers = {{velmora::AlertResponse::Alternate, false}};
         launch();
-        QTest::qWait(50); // the check runs once the program is up
+        QCoreApplication::processEvents(); // the check runs once the program is up
         EXPECT_EQ(feed.requests, c.expectedRequests);
         int updateAlerts = 0;
         for (const velmora::Alert& alert : alerts.shown)
@@ -169,15 +171,64 @@ TEST(SoftwareUpdateFeed, VersionsCompareByTheirNumbers)
     }
 }
 
-TEST(SoftwareUpdateFeed, OnlyWebAddressesAreOfferedForDownload)
+// Every request of the test goes to the feed server as its proxy, loopback excepted: a
+// request to another host over plain http would reach it with the whole URL.
+class PlainHttpFeedTest : public UpdateCheckTest
 {
-    const auto release =
-        ZRSoftwareUpdate::parseFeed(R"json({"version": "3", "url": "javascript:alert(1)"})json");
-    ASSERT_TRUE(release.has_value());
-    EXPECT_TRUE(release->downloadURL.isEmpty());
-    const auto web = ZRSoftwareUpdate::parseFeed(R"({"version": "3", "url": "https://x.org/a"})");
-    ASSERT_TRUE(web.has_value());
-    EXPECT_EQ(web->downloadURL, QUrl("https://x.org/a"));
+protected:
+    ProxyEnvironment environment{feed.proxy(), "127.0.0.1"};
+};
+
+TEST_F(PlainHttpFeedTest, AFeedOnAnotherHostIsNotFetchedOverPlainHttp)
+{
+    useFeed(R"({"version": "99.0", "url": "https://example.org/v"})");
+    writeSettings(
+        {{QVUpdateFeedURLDefaultsKey, QStringLiteral("http://updates.example.org/feed.json")}});
+    launch().checkForUpdates();
+    EXPECT_EQ(feed.requests, 0);
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown[0].messageText, "Velmora could not check for updates.");
+    EXPECT_TRUE(alerts.shown[0].informativeText.contains("https"))
+        << alerts.shown[0].informativeText.toStdString();
+}
+
+TEST_F(PlainHttpFeedTest, ADownloadOverPlainHttpIsNotOffered)
+{
+    useFeed(R"({"version": "99.0", "url": "http://downloads.example.org/velmora-99.tar.gz"})");
+    launch().checkForUpdates();
+    EXPECT_EQ(feed.requests, 1);
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown[0].messageText, "A new version of Velmora is available.");
+    EXPECT_EQ(alerts.shown[0].defaultButton, "OK");
+    EXPECT_TRUE(alerts.shown[0].alternateButton.isEmpty());
+}
+
+TEST(SoftwareUpdateFeed, OnlyHttpsAddressesAreOfferedForDownload)
+{
+    const struct
+    {
+        const char* url;
+        bool offered;
+    } cases[] = {
+        {"https://x.org/a", true},
+        {"HTTPS://x.org:8443/velmora.tar.gz", true},
+        {"http://x.org/a", false},
+        {"http://localhost.example.com/a", false},
+        {"javascript:alert(1)", false},
+        {"ftp://x.org/a", false},
+        {"file:///tmp/velmora.tar.gz", false},
+        // Loopback stays reachable over plain http: nothing crosses the network.
+        {"http://127.0.0.1:8000/a", true},
+        {"http://localhost:8000/a", true},
+        {"http://[::1]:8000/a", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto release = ZRSoftwareUpdate::parseFeed(
+            QByteArray(R"({"version": "3", "url": ")") + c.url + R"("})");
+        ASSERT_TRUE(release.has_value());
+        EXPECT_EQ(release->downloadURL.isEmpty(), !c.offered);
+    }
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 #include "QVExceptionHandler.h"
 #include "QVExceptionReporter.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <csignal>
@@ -50,16 +51,6 @@ QStringList reportFiles()
         .entryList({QStringLiteral("crash-*")}, QDir::Files);
 }
 
-QString stackText(QWidget* window)
-{
-    return window->findChild<QPlainTextEdit*>(QStringLiteral("stackTrace"))->toPlainText();
-}
-
-QString exceptionText(QWidget* window)
-{
-    return window->findChild<QPlainTextEdit*>(QStringLiteral("exceptionText"))->toPlainText();
-}
-
 struct CrashCase
 {
     const char* label;
@@ -93,12 +84,16 @@ TEST_P(CrashReportTest, CrashLeavesReportThatTheNextStartOffersOnce)
     EXPECT_EQ(QVExceptionHandler::offerCrashReports(), 1);
     const QList<QWidget*> windows = reporterWindows();
     ASSERT_EQ(windows.size(), 1);
-    const QString problem = exceptionText(windows.first());
-    EXPECT_TRUE(problem.startsWith(
-        QStringLiteral("Name: %1\nReason: ").arg(QString::fromLatin1(crash.reportedName))))
+    // Labelled fields a user reads; the time of the crash in words, not as a stamp.
+    const QString problem = problemDetails(windows.first());
+    EXPECT_TRUE(problem.contains(
+        QStringLiteral("\nType: %1\nWhen: ").arg(QString::fromLatin1(crash.reportedName))))
         << problem.toStdString();
-    EXPECT_TRUE(problem.contains(QStringLiteral("crashed = "))) << problem.toStdString();
-    const QString stack = stackText(windows.first());
+    const QString when = problem.section(QStringLiteral("When: "), 1).section(u'\n', 0, 0);
+    EXPECT_TRUE(when.contains(QString::number(QDate::currentDate().year()))) << when.toStdString();
+    EXPECT_FALSE(when.contains(QRegularExpression(QStringLiteral("\\dT\\d"))))
+        << when.toStdString();
+    const QString stack = viewText(windows.first(), "stackTrace");
     EXPECT_TRUE(stack.contains(QString::fromLatin1(crash.functionOnStack))) << stack.toStdString();
     EXPECT_TRUE(stack.contains(QStringLiteral("main"))) << stack.toStdString();
 
@@ -142,30 +137,111 @@ TEST_F(ReportingFixture, UncaughtExceptionReportKeepsItsReasonAndThrowSiteButNot
 
     ASSERT_EQ(QVExceptionHandler::offerCrashReports(), 1);
     QWidget* window = reporterWindows().first();
-    const QString problem = exceptionText(window);
+    const QString problem = problemDetails(window);
     EXPECT_TRUE(problem.contains(QStringLiteral("helper gave up"))) << problem.toStdString();
     EXPECT_FALSE(problem.contains(QStringLiteral("hunter2secret"))) << problem.toStdString();
     // The stack starts where the exception was thrown, not in the terminate handler.
-    const QString stack = stackText(window);
+    const QString stack = viewText(window, "stackTrace");
     EXPECT_TRUE(
         stack.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("throwInsideHelper()")))
         << stack.toStdString();
 }
 
-TEST_F(ReportingFixture, UnreadableCrashReportIsRemovedWithoutAWindow)
+namespace {
+
+// A report as the writer makes it, with the parts a case replaces.
+QByteArray craftedReport(const QByteArray& nameLength = "7", const QByteArray& reasonLength = "18",
+                         const QByteArray& time = "1700000000", const QByteArray& frames = "1")
+{
+    return "VelmoraCrashReport 1\nname " + nameLength + "\nSIGSEGV\nreason " + reasonLength +
+           "\nSegmentation fault\nsignal 11\naddress 0x0\ntime " + time + "\nframes " + frames +
+           "\n0x1\nmaps\n";
+}
+
+struct CraftedReport
+{
+    const char* label;
+    QByteArray contents;
+};
+
+void PrintTo(const CraftedReport& sample, std::ostream* out)
+{
+    *out << sample.label;
+}
+
+class UnreadableCrashReport : public ReportingFixture,
+                              public ::testing::WithParamInterface<CraftedReport>
+{
+};
+
+void writeReport(const QString& name, const QByteArray& contents)
 {
     const QString folder = QVExceptionHandler::crashReportFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QList<QByteArray> contents = {
-        "", "VelmoraCrashReport 1\nname 99\nSIGSEGV\n",
-        "VelmoraCrashReport 1\nname 7\nSIGSEGV\nreason 3\nbad\nsignal 11\ntime 1\nframes 2\n0x1\n",
-        "something else entirely\n"};
-    for (qsizetype i = 0; i < contents.size(); ++i) {
-        QFile file(folder + QStringLiteral("/crash-1-%1.crash").arg(i));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents[i]);
-    }
+    QFile file(folder + QLatin1Char('/') + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(contents), contents.size());
+}
+
+} // namespace
+
+TEST_P(UnreadableCrashReport, IsSetAsideUnreadAndTheUserIsToldOnce)
+{
+    writeReport(QStringLiteral("crash-1-1.crash"), GetParam().contents);
+
     EXPECT_EQ(QVExceptionHandler::offerCrashReports(), 0);
     EXPECT_TRUE(reporterWindows().isEmpty());
+    EXPECT_EQ(reportFiles(), QStringList{QStringLiteral("crash-1-1.crash.unreadable")});
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown[0].messageText, QStringLiteral("A crash report could not be read."));
+    EXPECT_TRUE(
+        alerts.shown[0].informativeText.contains(QStringLiteral("crash-1-1.crash.unreadable")))
+        << alerts.shown[0].informativeText.toStdString();
+
+    // The next start finds nothing to offer and says nothing.
+    EXPECT_EQ(QVExceptionHandler::offerCrashReports(), 0);
+    EXPECT_EQ(alerts.shown.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CraftedFiles, UnreadableCrashReport,
+    ::testing::Values(
+        CraftedReport{"Empty", ""}, CraftedReport{"SomethingElse", "something else entirely\n"},
+        CraftedReport{"NameLongerThanTheFile", craftedReport("99").left(40)},
+        CraftedReport{"NameLengthIsTheLargestNumber", craftedReport("9223372036854775807")},
+        CraftedReport{"ReasonLengthReachesPastTheLargestIndex",
+                      craftedReport("7", "9223372036854775790")},
+        CraftedReport{"LengthBeyondTheLargestNumber", craftedReport("9223372036854775808")},
+        CraftedReport{"NegativeLength", craftedReport("-1")},
+        CraftedReport{"LengthWithoutItsLineBreak", craftedReport("6")},
+        CraftedReport{"FewerFramesThanCounted", craftedReport("7", "18", "1", "2")},
+        CraftedReport{"FrameCountIsTheLargestNumber",
+                      craftedReport("7", "18", "1", "18446744073709551615")},
+        CraftedReport{"LargerThanAnyReport", craftedReport() + QByteArray(17 * 1024 * 1024, 'm')}),
+    [](const ::testing::TestParamInfo<CraftedReport>& info) { return info.param.label; });
+
+TEST_F(ReportingFixture, AReportWithATimeNoClockShowsIsOfferedWithoutIt)
+{
+    writeReport(QStringLiteral("crash-1-2.crash"), craftedReport("7", "18", "9223372036854775807"));
+    ASSERT_EQ(QVExceptionHandler::offerCrashReports(), 1);
+    const QString problem = problemDetails(reporterWindows().first());
+    EXPECT_TRUE(
+        problem.startsWith(QStringLiteral("What happened: Segmentation fault\nType: SIGSEGV\n")))
+        << problem.toStdString();
+    EXPECT_FALSE(problem.contains(QStringLiteral("When:"))) << problem.toStdString();
     EXPECT_TRUE(reportFiles().isEmpty());
+}
+
+// The next start as the program makes it: a fresh process installs the hook and offers
+// what it finds. A crafted report must not end it, neither then nor at the start after.
+TEST_F(ReportingFixture, ACraftedReportDoesNotEndTheNextStartsOfTheProgram)
+{
+    writeReport(QStringLiteral("crash-1-3.crash"), craftedReport("9223372036854775807"));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        const ChildEnd end = runCrashHelper({"offer"});
+        EXPECT_FALSE(end.signalled) << "ended by signal " << end.signalNumber;
+        EXPECT_EQ(end.exitCode, 0);
+        EXPECT_EQ(reportFiles(), QStringList{QStringLiteral("crash-1-3.crash.unreadable")});
+    }
 }

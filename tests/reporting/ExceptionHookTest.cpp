@@ -65,11 +65,6 @@ void deliverUserEvent(QObject* receiver)
     QCoreApplication::processEvents();
 }
 
-QString childText(QWidget* window, const char* name)
-{
-    return window->findChild<QPlainTextEdit*>(QString::fromLatin1(name))->toPlainText();
-}
-
 struct HookCase
 {
     const char* label;
@@ -99,9 +94,9 @@ TEST_P(ExceptionInEventHandler, ShowsReporterWithThrowSiteStack)
 
     const QList<QWidget*> windows = reporterWindows();
     ASSERT_EQ(windows.size(), 1);
-    EXPECT_EQ(childText(windows.first(), "exceptionText"), QString::fromUtf8(hook.expectedProblem));
+    EXPECT_EQ(problemDetails(windows.first()), QString::fromUtf8(hook.expectedProblem));
     // The stack is the thrower's, although its frames were gone when the hook ran.
-    const QStringList stack = childText(windows.first(), "stackTrace").split(QLatin1Char('\n'));
+    const QStringList stack = viewText(windows.first(), "stackTrace").split(QLatin1Char('\n'));
     ASSERT_FALSE(stack.isEmpty());
     const QString thrower = QString::fromLatin1(hook.throwingFunction);
     EXPECT_TRUE(stack.mid(0, 3).filter(thrower).size() == 1) << stack.join('\n').toStdString();
@@ -117,20 +112,18 @@ TEST_P(ExceptionInEventHandler, ShowsReporterWithThrowSiteStack)
 INSTANTIATE_TEST_SUITE_P(
     ExceptionKinds, ExceptionInEventHandler,
     ::testing::Values(
-        HookCase{
-            "StandardException", throwFromProjectParser,
-            "Name: std::runtime_error\nReason: unexpected element <task>\nFurther info: (null)",
-            "throwFromProjectParser"},
+        HookCase{"StandardException", throwFromProjectParser,
+                 "What happened: unexpected element <task>\nType: std::runtime_error",
+                 "throwFromProjectParser"},
         HookCase{"NamedException", [] { raiseNamedException("QVArchiveCorrupt"); },
-                 "Name: QVArchiveCorrupt\nReason: it broke\nFurther info: {\n    file = "
-                 "tasks.plist;\n}",
+                 "What happened: it broke\nType: QVArchiveCorrupt\nFile: tasks.plist",
                  "raiseNamedException"},
         HookCase{"ThrownInsideStandardLibrary", readPastTheEnd,
-                 "Name: std::out_of_range\nReason: vector::_M_range_check: __n (which is 7) >= "
-                 "this->size() (which is 2)\nFurther info: (null)",
+                 "What happened: vector::_M_range_check: __n (which is 7) >= this->size() "
+                 "(which is 2)\nType: std::out_of_range",
                  "readPastTheEnd"},
-        HookCase{"NotAClass", throwPlainNumber, "Name: int\nReason: \nFurther info: (null)",
-                 "throwPlainNumber"}),
+        HookCase{"NotAClass", throwPlainNumber,
+                 "What happened: No description was given.\nType: int", "throwPlainNumber"}),
     [](const ::testing::TestParamInfo<HookCase>& info) { return info.param.label; });
 
 TEST_F(ReportingFixture, IgnoredExceptionNamesShowNothing)
@@ -180,7 +173,7 @@ TEST_F(ReportingFixture, ExceptionOnAnotherThreadIsShownOnTheMainThread)
     const QList<QWidget*> windows = reporterWindows();
     ASSERT_EQ(windows.size(), 1);
     EXPECT_EQ(windows.first()->thread(), QCoreApplication::instance()->thread());
-    const QString stack = childText(windows.first(), "stackTrace");
+    const QString stack = viewText(windows.first(), "stackTrace");
     EXPECT_TRUE(
         stack.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("throwFromProjectParser")))
         << stack.toStdString();
@@ -200,8 +193,26 @@ TEST_F(ReportingFixture, SecretsInTheExceptionAreMaskedBeforeTheWindowShowsThem)
     });
     deliverUserEvent(&receiver);
     ASSERT_EQ(reporterWindows().size(), 1);
-    const QString problem = childText(reporterWindows().first(), "exceptionText");
+    const QString problem = problemDetails(reporterWindows().first());
     for (const char* secret : {"s3cr3tpw", "K3Y123", "QWxhZGRpbjpvcGVu"})
         EXPECT_FALSE(problem.contains(QString::fromLatin1(secret))) << problem.toStdString();
     EXPECT_TRUE(problem.contains(QStringLiteral("page=2 failed"))) << problem.toStdString();
+}
+
+TEST_F(ReportingFixture, FurtherInformationIsQuotedOnceInTheReport)
+{
+    static QVExceptionInfo reported;
+    QVExceptionHandler::setDelegate([](const QVExceptionInfo& info) { reported = info; });
+    ThrowingReceiver receiver([] {
+        throw QVException(QStringLiteral("QVPostFailed"), QStringLiteral("no answer"),
+                          {{QStringLiteral("request"), QStringLiteral("POST /daily/add")},
+                           {QStringLiteral("tries"), 2},
+                           {QStringLiteral("ids"), QStringList{QStringLiteral("7")}}});
+    });
+    deliverUserEvent(&receiver);
+    QVExceptionHandler::setDelegate(nullptr);
+    EXPECT_EQ(reported.reportText(),
+              QStringLiteral("Name: QVPostFailed\nReason: no answer\nFurther info: {\n"
+                             "    ids = (7);\n    request = \"POST /daily/add\";\n"
+                             "    tries = 2;\n}"));
 }

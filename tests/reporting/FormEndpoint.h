@@ -51,3 +51,25 @@ private:
 
 // A port on 127.0.0.1 on which nothing listens.
 int refusingPort();
+
+// An HTTP proxy on 127.0.0.1 that lets nothing through: it keeps the bytes each client
+// sent before it answered 403 and closed. It shows what would have crossed the network:
+// "CONNECT host:443" for https, the whole request in clear for plain http.
+class RefusingProxy
+{
+public:
+    RefusingProxy();
+    ~RefusingProxy();
+
+    QString url() const; // "http://127.0.0.1:<port>"
+    QList<QByteArray> received() const;
+
+private:
+    void serve();
+
+    int _listener = -1;
+    int _port = 0;
+    std::thread _thread;
+    mutable std::mutex _mutex;
+    QList<QByteArray> _received;
+};

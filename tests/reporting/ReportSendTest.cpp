@@ -6,6 +6,8 @@
 #include "QVReportingEndpoints.h"
 #include "QVSystemIdentification.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -87,6 +89,39 @@ TEST_F(ReportSend, PostsTheSevenFieldsInOrderAndIntact)
     EXPECT_EQ(body.count('='), 7);
     EXPECT_FALSE(body.contains('+') || body.contains('\n') || body.contains(' '));
     EXPECT_TRUE(body.startsWith("description=a%26b%3Dc%2Bd%25e%20100%25%0Aline%20two%3B%20%C3%BC"));
+}
+
+TEST_F(ReportSend, TheWindowShowsACrashReadablyAndSendsItAsTheEndpointExpects)
+{
+    QVExceptionInfo crash;
+    crash.name = QStringLiteral("SIGSEGV");
+    crash.reason = QStringLiteral("Segmentation fault");
+    crash.userInfo = {{QStringLiteral("crashed"), QStringLiteral("2023-11-14T22:13:20")},
+                      {QStringLiteral("signal"), 11},
+                      {QStringLiteral("address"), QStringLiteral("0x0")}};
+    crash.callStackSymbols = {QStringLiteral("writeThroughNullPointer(int*)"), QString(),
+                              QStringLiteral("main")};
+    QVExceptionReporter* reporter = QVExceptionReporter::reporterWithException(crash);
+
+    const QDateTime crashed(QDate(2023, 11, 14), QTime(22, 13, 20));
+    EXPECT_EQ(problemDetails(reporter->window()),
+              QStringLiteral("What happened: Segmentation fault\nType: SIGSEGV\nWhen: %1\n"
+                             "Fault address: 0x0\nSignal: 11")
+                  .arg(QLocale::system().toString(crashed, QLocale::LongFormat)));
+    EXPECT_EQ(viewText(reporter->window(), "stackTrace"),
+              QStringLiteral("1  writeThroughNullPointer(int*)\n2  (a function without a name)\n"
+                             "3  main"));
+
+    clickSend(reporter);
+    const std::vector<FormEndpoint::Request> requests = endpoint.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const QList<QPair<QString, QString>> sent = FormEndpoint::decodedForm(requests[0].body);
+    ASSERT_EQ(sent.size(), 7);
+    EXPECT_EQ(sent[1].second,
+              QStringLiteral("Name: SIGSEGV\nReason: Segmentation fault\nFurther info: {\n"
+                             "    address = 0x0;\n    crashed = 2023-11-14T22:13:20;\n"
+                             "    signal = 11;\n}"));
+    EXPECT_EQ(sent[2].second, QStringLiteral("writeThroughNullPointer(int*)\n\nmain"));
 }
 
 TEST_F(ReportSend, SuccessThanksAndEndsTheReporter)

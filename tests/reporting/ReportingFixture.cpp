@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 std::string answerCaseName(const ::testing::TestParamInfo<int>& info)
@@ -58,4 +61,24 @@ void ReportingFixture::settle()
 {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString ReportingFixture::problemDetails(QWidget* window)
+{
+    auto* details = window->findChild<QWidget*>(QStringLiteral("exceptionDetails"));
+    auto* form = details ? qobject_cast<QFormLayout*>(details->layout()) : nullptr;
+    if (!form)
+        return QStringLiteral("(no details)");
+    QStringList lines;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+        auto* value = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
+        lines.append(label->text() + QLatin1Char(' ') + value->text());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ReportingFixture::viewText(QWidget* window, const char* name)
+{
+    return window->findChild<QPlainTextEdit*>(QString::fromLatin1(name))->toPlainText();
 }

@@ -31,6 +31,10 @@ protected:
     // The visible exception reporter windows.
     static QList<QWidget*> reporterWindows();
     static void closeReporterWindows();
+    // A reporter window's exception as the user reads it: "Label: value", one per line.
+    static QString problemDetails(QWidget* window);
+    // The text of a reporter window's multi-line view with this object name.
+    static QString viewText(QWidget* window, const char* name);
     // Lets queued work (events posted from other threads, deferred deletes) run.
     static void settle();
 

@@ -1,5 +1,7 @@
 // Installs the exception hook the way the application does at start-up, then ends the
-// way its argument says: "raise <signal number>", "null-write" or "uncaught".
+// way its argument says: "raise <signal number>", "null-write" or "uncaught"; or, with
+// "offer", offers the reports an earlier run left, as the next start does, and ends
+// with 0.
 #include "QVExceptionHandler.h"
 
 #include <csignal>
@@ -41,5 +43,10 @@ int main(int argc, char** argv)
         writeThroughNullPointer(reinterpret_cast<int*>(std::strtoull(argv[1] + 10, nullptr, 10)));
     else if (argc == 2 && std::strcmp(argv[1], "uncaught") == 0)
         throwInsideHelper();
+    else if (argc == 2 && std::strcmp(argv[1], "offer") == 0) {
+        QVExceptionHandler::setDelegate([](const QVExceptionInfo&) {});
+        QVExceptionHandler::offerCrashReports();
+        return 0;
+    }
     return 3; // not crashed
 }

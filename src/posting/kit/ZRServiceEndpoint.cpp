@@ -3,6 +3,7 @@
 #include "ZRPostingHost.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 QString ZRServiceEndpoint::domainSettingKey(const QString& service)
 {
@@ -59,6 +60,18 @@ bool ZRServiceEndpoint::isLoopbackHost(const QString& hostAndPort)
 QString ZRServiceEndpoint::schemeForHost(const QString& hostAndPort)
 {
     return isLoopbackHost(hostAndPort) ? QStringLiteral("http") : QStringLiteral("https");
+}
+
+bool ZRServiceEndpoint::isSecureOrLoopbackURL(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    // QUrl gives an IPv6 host without its brackets.
+    const QString host = url.host().contains(u':') ? u'[' + url.host() + u']' : url.host();
+    return scheme == QLatin1String("http") && isLoopbackHost(host);
 }
 
 QString ZRServiceEndpoint::hostURL(const QString& host, const QString& path)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QUrl;
 class ZRPostingHost;
 
 // Where a plug-in's service lives. The domain of a hosted service (the part of the host
@@ -25,4 +26,7 @@ public:
     static bool isHostAndPort(const QString& text);
     static bool isLoopbackHost(const QString& hostAndPort);
     static QString schemeForHost(const QString& hostAndPort);
+    // The same rule for an address given whole (a report endpoint, an update feed, a
+    // download): https, or plain http to a loopback host.
+    static bool isSecureOrLoopbackURL(const QUrl& url);
 };
