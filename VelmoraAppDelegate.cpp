@@ -13,6 +13,7 @@
 #include "SystemLog.h"
 #include "ZRDefaultsKeys.h"
 #include "ZRHeartbeat.h"
+#include "ZRMenuKeys.h"
 #include "ZRNotifier.h"
 #include "ZRRecoveryKeeper.h"
 #include "ZRRecoveryRecord.h"
@@ -400,6 +401,11 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     projects->setTitle(QStringLiteral("Projects"));
     projects->setParent(menu, projects->windowFlags());
     menu->addMenu(projects);
+    if (projects->isEmpty()) { // an empty submenu looks broken: say why and offer the way out
+        projects->addAction(QStringLiteral("No Projects"))->setEnabled(false);
+        projects->addSeparator();
+        addItem(projects, QStringLiteral("Add Project..."), call(&VelmoraAppDelegate::addProject));
+    }
 
     QVTaskNodeData* record = currentTask();
     if (record && record->hasPostSetup()) {
@@ -424,13 +430,13 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     menu->addSeparator();
     QAction* updates = addItem(menu, QStringLiteral("Check For Updates"),
                                call(&VelmoraAppDelegate::checkForUpdates));
-    updates->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
-    QAction* preferences = addItem(menu, QStringLiteral("Preferences..."),
-                                   call(&VelmoraAppDelegate::showPreferences));
-    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    updates->setShortcut(ZRMenuKeys::checkForUpdates());
+    QAction* preferences =
+        addItem(menu, QStringLiteral("Preferences..."), call(&VelmoraAppDelegate::showPreferences));
+    preferences->setShortcut(ZRMenuKeys::preferences());
     addItem(menu, QStringLiteral("Send Feedback..."), call(&VelmoraAppDelegate::sendFeedback));
     menu->addSeparator();
     QAction* quit = addItem(menu, QStringLiteral("Quit"), [] { QCoreApplication::quit(); });
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcut(ZRMenuKeys::quit());
     return menu;
 }

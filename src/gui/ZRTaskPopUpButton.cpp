@@ -2,6 +2,7 @@
 
 #include "ZRNotifier.h"
 
+#include <QAction>
 #include <QMenu>
 
 namespace {
@@ -37,8 +38,11 @@ QMenu* ZRTaskPopUpButton::newTaskMenu()
 
 void ZRTaskPopUpButton::_update()
 {
-    if (QMenu* menu = newTaskMenu())
+    if (QMenu* menu = newTaskMenu()) {
+        if (menu->isEmpty()) // an empty list would look broken
+            menu->addAction(QStringLiteral("No Projects"))->setEnabled(false);
         setPullDownMenu(menu);
+    }
     const QString title = currentTitle();
     if (!title.isNull())
         setTitle(title);
