@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -39,16 +40,15 @@ void placeAccessory(QMessageBox& box, QWidget* accessory)
 // sentence or two; a long text is still kept to a readable measure.
 void widenForText(QMessageBox& box, const QString& informative)
 {
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid || informative.isEmpty())
+    // The box lays itself out again when shown; the label's own minimum width stays.
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (!label || informative.isEmpty())
         return;
-    const QFontMetrics metrics = box.fontMetrics();
+    const QFontMetrics metrics = label->fontMetrics();
     int widest = metrics.averageCharWidth() * 80;
     if (const QScreen* screen = box.screen())
         widest = std::min(widest, screen->availableGeometry().width() / 2);
-    const int wanted = std::min(metrics.horizontalAdvance(informative) / 2 + 60, widest);
-    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                  grid->rowCount(), 0, 1, grid->columnCount());
+    label->setMinimumWidth(std::min(metrics.horizontalAdvance(informative) / 2 + 40, widest));
 }
 } // namespace
 

@@ -38,12 +38,17 @@ QMenu* ZRTaskPopUpButton::newTaskMenu()
 
 void ZRTaskPopUpButton::_update()
 {
+    bool noProjects = false;
     if (QMenu* menu = newTaskMenu()) {
-        if (menu->isEmpty()) // an empty list would look broken
+        // An empty list would look broken: it says why it is empty.
+        noProjects = menu->isEmpty();
+        if (noProjects)
             menu->addAction(QStringLiteral("No Projects"))->setEnabled(false);
         setPullDownMenu(menu);
     }
     const QString title = currentTitle();
     if (!title.isNull())
         setTitle(title);
+    else if (noProjects)
+        setTitle(QStringLiteral("No Projects"));
 }

@@ -201,3 +201,18 @@ TEST(ApplicationIcon, IsDrawnSharpAtEverySize)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TimerWindowTest, WithoutProjectsTheChooserSaysSo)
+{
+    controller = std::make_unique<VelmoraAppDelegate>(); // an empty settings store
+    controller->applicationDidFinishLaunching();
+    ZRTaskPopUpButton* button = controller->window()->taskPopUpButton();
+    EXPECT_EQ(button->title(), QStringLiteral("No Projects"));
+    ASSERT_TRUE(button->pullDownMenu());
+    EXPECT_EQ(titlesOf(button->pullDownMenu()), QStringList{QStringLiteral("No Projects")});
+    EXPECT_FALSE(button->pullDownMenu()->actions().first()->isEnabled());
+}
+
+} // namespace
