@@ -110,7 +110,9 @@ sleep 0.4
 shot "$sheet" project-sheet-no-name.png
 xdotool windowfocus --sync "$sheet" key Escape
 sleep 0.4
-xdotool windowfocus --sync "$prefs" key Tab Down Delete # the first project, removed?
+xdotool mousemove --window "$prefs" 120 104 click 1 # the first project
+sleep 0.3
+xdotool key Delete # asks first
 sleep 0.8
 shot root remove-question.png
 xdotool key Escape
