@@ -6,6 +6,7 @@
 #include "QVTreeNode.h"
 #include "ZRNotifier.h"
 
+#include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -391,6 +392,47 @@ void QVTaskOutlineView::paintEvent(QPaintEvent* event)
     const int ring = 4;
     painter.drawLine(_dropLine.p1() + QPoint(ring * 2, 0), _dropLine.p2());
     painter.drawEllipse(QPointF(_dropLine.x1() + ring, _dropLine.y1()), ring, ring);
+}
+
+void QVTaskOutlineView::startDrag(Qt::DropActions supportedActions)
+{
+    QModelIndexList rows;
+    for (const QModelIndex& index : selectedIndexes()) {
+        if (index.column() == QVTaskOutlineModel::NameColumn &&
+            (_model->flags(index) & Qt::ItemIsDragEnabled))
+            rows.append(index);
+    }
+    if (rows.isEmpty())
+        return;
+    QMimeData* data = _model->mimeData(rows);
+    const QList<QVTreeNode*> dragged = _model->draggedNodes();
+    const QString label = dragged.size() == 1 ? dragged.first()->representedObject()->name()
+                                              : QStringLiteral("%1 items").arg(dragged.size());
+
+    // A small label beside the pointer rather than the rows themselves, which would
+    // cover the line that shows where the drop lands.
+    const QFontMetrics metrics = fontMetrics();
+    const QSize size(std::min(metrics.horizontalAdvance(label), 300) + 16, metrics.height() + 8);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::Highlight));
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 4, 4);
+        painter.setPen(palette().color(QPalette::HighlightedText));
+        painter.drawText(QRect(QPoint(0, 0), size).adjusted(8, 0, -8, 0), Qt::AlignVCenter,
+                         metrics.elidedText(label, Qt::ElideRight, size.width() - 16));
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(pixmap);
+    drag->setHotSpot(QPoint(-14, -10)); // below and to the right of the pointer
+    // The drop itself moves the nodes; nothing is removed here afterwards.
+    drag->exec(supportedActions, Qt::MoveAction);
 }
 
 void QVTaskOutlineView::keyPressEvent(QKeyEvent* event)
