@@ -401,8 +401,7 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     projects->setTitle(QStringLiteral("Projects"));
     projects->setParent(menu, projects->windowFlags());
     menu->addMenu(projects);
-    if (projects->isEmpty()) { // an empty submenu looks broken: say why and offer the way out
-        projects->addAction(QStringLiteral("No Projects"))->setEnabled(false);
+    if (QVTaskMenu::markIfEmpty(projects)) { // and the way to add one
         projects->addSeparator();
         addItem(projects, QStringLiteral("Add Project..."), call(&VelmoraAppDelegate::addProject));
     }

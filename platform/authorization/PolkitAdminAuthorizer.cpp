@@ -63,8 +63,8 @@ bool PolkitAdminAuthorizer::authorizeAdministrator()
         m_unavailableReason =
             QStringLiteral("No authentication agent is running in this session to ask for an "
                            "administrator's password. Desktops start one with the session (for "
-                           "example polkit-gnome-authentication-agent-1 or "
-                           "xfce-polkit); start it and try again.");
+                           "example polkit-gnome-authentication-agent-1); start yours and try "
+                           "again.");
     } else {
         m_lastRefusalReason = QStringLiteral("the authentication failed or was refused");
     }

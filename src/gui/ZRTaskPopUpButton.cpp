@@ -1,8 +1,8 @@
 #include "ZRTaskPopUpButton.h"
 
+#include "QVTaskMenu.h"
 #include "ZRNotifier.h"
 
-#include <QAction>
 #include <QMenu>
 
 namespace {
@@ -40,10 +40,7 @@ void ZRTaskPopUpButton::_update()
 {
     bool noProjects = false;
     if (QMenu* menu = newTaskMenu()) {
-        // An empty list would look broken: it says why it is empty.
-        noProjects = menu->isEmpty();
-        if (noProjects)
-            menu->addAction(QStringLiteral("No Projects"))->setEnabled(false);
+        noProjects = QVTaskMenu::markIfEmpty(menu);
         setPullDownMenu(menu);
     }
     const QString title = currentTitle();
