@@ -85,6 +85,7 @@ ZRPreferencesWindow::ZRPreferencesWindow(ZRVelmoraPreferencesLoader& preferences
     };
     connect(outline, &QTreeView::expanded, this, keepExpanded);
     connect(outline, &QTreeView::collapsed, this, keepExpanded);
+    connect(this, &ZRPreferencesWindow::willClose, this, keepExpanded); // rows may have moved
     connect(this, &ZRPreferencesWindow::willClose, this,
             [this] { _preferences.savePreferences(); });
 
