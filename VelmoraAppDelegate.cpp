@@ -13,6 +13,7 @@
 #include "SystemLog.h"
 #include "ZRDefaultsKeys.h"
 #include "ZRHeartbeat.h"
+#include "ZRMenuKeys.h"
 #include "ZRNotifier.h"
 #include "ZRRecoveryKeeper.h"
 #include "ZRRecoveryRecord.h"
@@ -462,6 +463,10 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     projects->setTitle(QStringLiteral("Projects"));
     projects->setParent(menu, projects->windowFlags());
     menu->addMenu(projects);
+    if (QVTaskMenu::markIfEmpty(projects)) { // and the way to add one
+        projects->addSeparator();
+        addItem(projects, QStringLiteral("Add Project..."), c, call(&VelmoraAppDelegate::addProject));
+    }
 
     QVTaskNodeData* record = currentTask();
     if (record && record->hasPostSetup()) {
@@ -486,13 +491,13 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     menu->addSeparator();
     QAction* updates = addItem(menu, QStringLiteral("Check For Updates"), c,
                                call(&VelmoraAppDelegate::checkForUpdates));
-    updates->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    updates->setShortcut(ZRMenuKeys::checkForUpdates());
     QAction* preferences = addItem(menu, QStringLiteral("Preferences..."), c,
                                    call(&VelmoraAppDelegate::showPreferences));
-    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences->setShortcut(ZRMenuKeys::preferences());
     addItem(menu, QStringLiteral("Send Feedback..."), c, call(&VelmoraAppDelegate::sendFeedback));
     menu->addSeparator();
     QAction* quit = addItem(menu, QStringLiteral("Quit"), qApp, [] { QCoreApplication::quit(); });
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcut(ZRMenuKeys::quit());
     return menu;
 }

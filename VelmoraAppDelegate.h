@@ -21,6 +21,7 @@ class QComboBox;
 class QDialog;
 class QMenu;
 class QTimer;
+class QWidget;
 class QVTaskNodeData;
 class ZRPullDownButton;
 class ZRGlobalShortcut;
@@ -136,6 +137,8 @@ private:
     // The timer window's project chooser and context menu, and the housekeeping tick in
     // step with the clock (VelmoraAppDelegateTimerWindow.cpp).
     void _setUpTimerInterface();
+    // The keys the status menu shows, working in one of our windows too.
+    void _installMenuKeys(QWidget* window);
     // Stops the clock, prepares the dialog and runs it; a dialog already open comes forward.
     void _runTimeDialog(QDialog* dialog, const QString& what, const std::function<void()>& prepare);
     // The time set by hand (reset, rounded, edited): in the clock, the record and on disk.

@@ -74,8 +74,10 @@ ZRPreferencesWindow* VelmoraAppDelegate::preferencesWindow()
     host.nameOfCurrentTask = [] { return nameOfCurrentTask(); };
     host.setNameOfCurrentTask = [](const QString& name) { setNameOfCurrentTask(name); };
     host.relaunch = [this] { relaunch(); };
+    host.hasMotionSensor = [this] { return smsInitialized; };
     auto* window = new ZRPreferencesWindow(ZRVelmoraPreferencesLoader::sharedPreferences(), host);
     _preferencesWindow = window;
+    _installMenuKeys(window);
     // The window shows the library, which outlives the controller: the window goes first.
     connect(this, &QObject::destroyed, window, [window] { delete window; });
 
@@ -120,11 +122,9 @@ void VelmoraAppDelegate::checkForUpdates()
         ZRSoftwareUpdate::check(QCoreApplication::applicationVersion(), fetchFeed);
     switch (result.status) {
     case ZRSoftwareUpdate::Status::NoFeed:
-        showAlert(QStringLiteral("No update feed is set."),
-                  QStringLiteral("Velmora looks for new versions at the address under \"%1\" in "
-                                 "its settings, and none is set. Updates come with your "
-                                 "distribution's packages.")
-                      .arg(QVUpdateFeedURLDefaultsKey));
+        showAlert(QStringLiteral("This copy of Velmora does not check for updates itself."),
+                  QStringLiteral("New versions come with your distribution's packages: your "
+                                 "software updater installs them."));
         break;
     case ZRSoftwareUpdate::Status::Failed:
         velmora::systemLog(QStringLiteral("The update check failed: ") + result.error);

@@ -127,6 +127,7 @@ void VelmoraAppDelegate::resetTimer(QObject* sender)
         question.messageText = QStringLiteral("Are you sure you want to reset the timer?");
         question.defaultButton = QStringLiteral("Reset");
         question.alternateButton = QStringLiteral("Cancel");
+        question.destructiveResponse = velmora::AlertResponse::Default; // Return cancels
         question.informativeText =
             QStringLiteral("Resetting the timer will set the current time to 00:00:00. This "
                            "action can't be undone.");

@@ -4,8 +4,11 @@
 #include "VelmoraAppDelegate.h"
 
 #include "ZRHousekeepingPacer.h"
+#include "ZRMenuKeys.h"
 #include "ZRTaskPopUpButton.h"
 #include "ZRTimerWindow.h"
+
+#include <QCoreApplication>
 
 void VelmoraAppDelegate::_setUpTimerInterface()
 {
@@ -14,9 +17,17 @@ void VelmoraAppDelegate::_setUpTimerInterface()
         {[] { return sharedController() ? nameOfCurrentTask() : QString(); },
          []() -> QMenu* { return sharedController() ? taskMenu() : nullptr; }});
     // The menu a dock icon would offer.
-    if (_window)
+    if (_window) {
         _window->setContextMenuProvider([] { return dockMenu(); });
+        _installMenuKeys(_window);
+    }
     // The housekeeping shares the clock's wake-up while the clock runs.
     new ZRHousekeepingPacer(
         _stateTimer, [this] { _distibuteUpdate(); }, this);
+}
+
+void VelmoraAppDelegate::_installMenuKeys(QWidget* window)
+{
+    ZRMenuKeys::install(window, {[this] { checkForUpdates(); }, [this] { showPreferences(); },
+                                 [] { QCoreApplication::quit(); }});
 }

@@ -28,10 +28,15 @@ void keepProcessWhenSystemBusCloses()
 bool PolkitAdminAuthorizer::authorizeAdministrator()
 {
     GError* error = nullptr;
+    m_unavailableReason.clear();
     keepProcessWhenSystemBusCloses();
     PolkitAuthority* authority = polkit_authority_get_sync(nullptr, &error);
     if (!authority) {
         m_lastRefusalReason = QStringLiteral("polkit is not reachable (%1)").arg(describe(error));
+        m_unavailableReason =
+            QStringLiteral("The system's authorization service (polkit) could not be reached: "
+                           "%1.")
+                .arg(describe(error));
         g_clear_error(&error);
         return false;
     }
@@ -43,6 +48,9 @@ bool PolkitAdminAuthorizer::authorizeAdministrator()
     bool granted = false;
     if (!result) {
         m_lastRefusalReason = QStringLiteral("polkit could not decide (%1)").arg(describe(error));
+        m_unavailableReason =
+            QStringLiteral("The system's authorization service (polkit) gave no answer: %1.")
+                .arg(describe(error));
     } else if (polkit_authorization_result_get_is_authorized(result)) {
         granted = true;
         m_lastRefusalReason.clear();
@@ -52,6 +60,11 @@ bool PolkitAdminAuthorizer::authorizeAdministrator()
         m_lastRefusalReason =
             QStringLiteral("an administrator's password is needed and no authentication agent "
                            "asked for it");
+        m_unavailableReason =
+            QStringLiteral("No authentication agent is running in this session to ask for an "
+                           "administrator's password. Desktops start one with the session (for "
+                           "example polkit-gnome-authentication-agent-1); start yours and try "
+                           "again.");
     } else {
         m_lastRefusalReason = QStringLiteral("the authentication failed or was refused");
     }

@@ -20,9 +20,11 @@ public:
     // Why the last call answered false (no system bus, no polkit, refused, ...); empty
     // after a grant. For the log.
     QString lastRefusalReason() const { return m_lastRefusalReason; }
+    QString unavailableReason() const override { return m_unavailableReason; }
 
 private:
     QString m_lastRefusalReason;
+    QString m_unavailableReason;
 };
 
 } // namespace velmora

@@ -3,12 +3,21 @@
 #include "QVTaskNodeData.h"
 #include "QVTreeNode.h"
 
+#include <QAction>
 #include <QMenu>
 
 QString QVTaskMenu::menuText(const QString& name)
 {
     QString text = name;
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+bool QVTaskMenu::markIfEmpty(QMenu* menu)
+{
+    if (!menu->isEmpty())
+        return false;
+    menu->addAction(QStringLiteral("No Projects"))->setEnabled(false);
+    return true;
 }
 
 QString QVTaskMenu::projectName(const QAction* item)

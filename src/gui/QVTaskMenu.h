@@ -23,4 +23,7 @@ public:
     static QString projectName(const QAction* item);
     // A name as menu text: '&' would otherwise mark a keyboard accelerator.
     static QString menuText(const QString& name);
+    // An empty project menu looks broken: it gets an inert "No Projects" item. True when
+    // the menu was empty.
+    static bool markIfEmpty(QMenu* menu);
 };

@@ -3,15 +3,22 @@
 #include "QVTaskLibrary.h"
 #include "QVTaskNodeData.h"
 #include "QVTreeNode.h"
+#include "ZRHeartbeat.h"
 #include "ZRNotifier.h"
+#include "ZRTimeTransformer.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QMimeData>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QSet>
 #include <QStyle>
 
 #include <algorithm>
+#include <cstdlib>
 
 const QString QVTaskOutlineModel::taskPboardType = QStringLiteral("QVTaskPboardType");
 
@@ -43,6 +50,29 @@ void postTaskListUpdated()
 {
     velmora::ZRNotifier::post(QLatin1String(velmora::ZRTaskListUpdated));
 }
+
+// The mark of the current project: a dot; every other project
+// gets an empty one of the same size, so that the names stand in one column.
+QIcon projectMark(bool current)
+{
+    const int side = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    if (current) {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        // The highlight colour where it stands out from the list, else the text's.
+        const QPalette palette = QApplication::palette();
+        const QColor highlight = palette.color(QPalette::Highlight);
+        const bool distinct =
+            std::abs(highlight.lightness() - palette.color(QPalette::Base).lightness()) > 60;
+        painter.setBrush(distinct ? highlight : palette.color(QPalette::Text));
+        const qreal dot = side * 0.5;
+        painter.drawEllipse(QRectF((side - dot) / 2, (side - dot) / 2, dot, dot));
+    }
+    return QIcon(pixmap);
+}
 } // namespace
 
 QString QVTaskOutlineModel::columnIdentifier(int column)
@@ -54,6 +84,36 @@ QString QVTaskOutlineModel::columnIdentifier(int column)
 QVTaskOutlineModel::QVTaskOutlineModel(QVTaskLibrary& library, QObject* parent)
     : QAbstractItemModel(parent), _library(library)
 {
+    ZRHeartbeat::sharedHeartbeat().addVein(this);
+}
+
+void QVTaskOutlineModel::setCurrentTaskNameProvider(std::function<QString()> provider)
+{
+    _currentTaskName = std::move(provider);
+}
+
+QString QVTaskOutlineModel::currentTaskName() const
+{
+    return _currentTaskName ? _currentTaskName() : QString();
+}
+
+bool QVTaskOutlineModel::isCurrentTask(const QVTreeNode* node) const
+{
+    if (!node || node == rootNode() || node->representedObject()->isContainer())
+        return false;
+    const QString current = currentTaskName();
+    return !current.isNull() && node->representedObject()->name() == current;
+}
+
+void QVTaskOutlineModel::heartbeat(const std::optional<QString>&)
+{
+    const QString current = currentTaskName();
+    if (current.isNull())
+        return;
+    const QVTreeNode* node = _library.nodeForTaskName(current);
+    const QModelIndex time = indexForNode(node, TimeColumn);
+    if (time.isValid())
+        emit dataChanged(time, time, {Qt::DisplayRole});
 }
 
 QVTreeNode* QVTaskOutlineModel::rootNode() const
@@ -139,18 +199,31 @@ QVariant QVTaskOutlineModel::data(const QModelIndex& index, int role) const
         }
     }
 
+    const bool current = isCurrentTask(nodeForIndex(index));
     switch (index.column()) {
     case NameColumn:
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return record->name();
+        if (role == Qt::DecorationRole)
+            return projectMark(current);
+        if (role == Qt::FontRole && current) {
+            QFont font = QApplication::font();
+            font.setBold(true);
+            return font;
+        }
+        if (role == Qt::ToolTipRole && current)
+            return QStringLiteral("The current project");
         break;
     case IsEnabledColumn:
         if (role == Qt::CheckStateRole)
             return record->isEnabled() ? Qt::Checked : Qt::Unchecked;
         break;
     case TimeColumn:
+        // The record catches up with the clock only at fixed moments; the current
+        // project shows the clock itself.
         if (role == Qt::DisplayRole)
-            return record->time();
+            return current ? ZRTimeTransformer::stringFromSeconds(ZRHeartbeat::currentTime())
+                           : record->time();
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         break;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ZRVein.h"
+
 #include <QAbstractItemModel>
 #include <QList>
 #include <QStringList>
+
+#include <functional>
 
 class QVTaskLibrary;
 class QVTreeNode;
@@ -11,8 +15,9 @@ class QVTreeNode;
 // the root not shown. Columns: the name (editable for folders only), whether a project
 // is enabled (a checkbox) and its recorded time. Folders are group rows: the name across
 // the whole row. Dragging moves library nodes within the outline; the nodes travel in
-// draggedNodes(), the drag data only says "QVTaskPboardType".
-class QVTaskOutlineModel : public QAbstractItemModel
+// draggedNodes(), the drag data only says "QVTaskPboardType". The current project is
+// marked, and its time is the clock's, following it tick by tick.
+class QVTaskOutlineModel : public QAbstractItemModel, public ZRVein
 {
     Q_OBJECT
 public:
@@ -68,7 +73,15 @@ public:
     // Everything may have changed: the views ask afresh.
     void reload();
 
+    // Who the current project is; without it no project is marked.
+    void setCurrentTaskNameProvider(std::function<QString()> provider);
+    QString currentTaskName() const;
+    bool isCurrentTask(const QVTreeNode* node) const;
+    // The clock ticked: the current project's row shows the new time.
+    void heartbeat(const std::optional<QString>& timeText) override;
+
 private:
     QVTaskLibrary& _library;
     mutable QList<QVTreeNode*> _draggedNodes;
+    std::function<QString()> _currentTaskName;
 };

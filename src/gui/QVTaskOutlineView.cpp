@@ -6,11 +6,14 @@
 #include "QVTreeNode.h"
 #include "ZRNotifier.h"
 
+#include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
 #include <functional>
@@ -47,7 +50,9 @@ QVTaskOutlineView::QVTaskOutlineView(QVTaskLibrary& library, QWidget* parent)
 
     setDragEnabled(true);
     setAcceptDrops(true);
-    setDropIndicatorShown(true);
+    // Qt's indicator is a thin line that also offers the middle of a row, which the drop
+    // rules refuse: the outline draws its own, between rows only.
+    setDropIndicatorShown(false);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
 
@@ -58,6 +63,16 @@ QVTaskOutlineView::QVTaskOutlineView(QVTaskLibrary& library, QWidget* parent)
                                   QHeaderView::ResizeToContents);
     columns->setSectionResizeMode(QVTaskOutlineModel::TimeColumn, QHeaderView::ResizeToContents);
     columns->setSectionsMovable(false);
+
+    _folderOpenTimer.setSingleShot(true);
+    _folderOpenTimer.setInterval(folderOpenDelay);
+    connect(&_folderOpenTimer, &QTimer::timeout, this, [this] {
+        if (state() == QAbstractItemView::DraggingState && _restingFolder.isValid())
+            expand(_restingFolder);
+    });
+    // The current project may have changed: its mark and its time move with it.
+    connect(&velmora::ZRNotifier::instance(), &velmora::ZRNotifier::taskListUpdated, viewport(),
+            qOverload<>(&QWidget::update));
 
     connect(_model, &QAbstractItemModel::modelReset, this, [this] { _applyGroupRows(); });
     connect(_model, &QAbstractItemModel::rowsInserted, this,
@@ -144,29 +159,89 @@ bool QVTaskOutlineView::isNodeExpanded(const QVTreeNode* node) const
     return isExpanded(_model->indexForNode(node));
 }
 
+QStringList QVTaskOutlineView::expandedFolderPaths() const
+{
+    QStringList paths;
+    for (const QVTreeNode* node : _expandedNodes()) {
+        QStringList rows;
+        for (int row : node->indexPath())
+            rows.append(QString::number(row));
+        paths.append(rows.join(QLatin1Char('/')));
+    }
+    return paths;
+}
+
+void QVTaskOutlineView::expandFolderPaths(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        QModelIndex index;
+        bool found = !path.isEmpty();
+        for (const QString& row : path.split(QLatin1Char('/'))) {
+            bool number = false;
+            const int at = row.toInt(&number);
+            index =
+                number ? _model->index(at, QVTaskOutlineModel::NameColumn, index) : QModelIndex();
+            if (!index.isValid()) {
+                found = false;
+                break;
+            }
+        }
+        if (found && isFolder(_model->nodeForIndex(index)))
+            expand(index);
+    }
+}
+
 QVTaskOutlineView::DropTarget QVTaskOutlineView::dropTargetAt(const QPoint& viewportPos) const
 {
-    const QModelIndex index = indexAt(viewportPos).siblingAtColumn(QVTaskOutlineModel::NameColumn);
     QVTreeNode* root = _model->rootNode();
-    auto itemFor = [root](QVTreeNode* node) { return node == root ? nullptr : node; };
-    if (!index.isValid() || dropIndicatorPosition() == QAbstractItemView::OnViewport)
+    const QModelIndex index = indexAt(viewportPos).siblingAtColumn(QVTaskOutlineModel::NameColumn);
+    if (!index.isValid())
         return {nullptr, root->childCount()}; // below the last row: the end of the top level
 
+    // The whole row is a target: its upper half drops above it, its lower half below it.
+    auto itemFor = [root](QVTreeNode* node) { return node == root ? nullptr : node; };
     QVTreeNode* node = _model->nodeForIndex(index);
     QVTreeNode* parentNode = node->parentNode();
-    switch (dropIndicatorPosition()) {
-    case QAbstractItemView::OnItem:
-        return {node, -1};
-    case QAbstractItemView::AboveItem:
+    if (viewportPos.y() < visualRect(index).center().y())
         return {itemFor(parentNode), index.row()};
-    case QAbstractItemView::BelowItem:
-        // Right below an open folder's own row is the top of its contents.
-        if (isFolder(node) && isExpanded(index))
-            return {node, 0};
-        return {itemFor(parentNode), index.row() + 1};
-    default:
-        return {nullptr, root->childCount()};
+    // Right below an open folder's own row is the top of its contents.
+    if (isFolder(node) && isExpanded(index))
+        return {node, 0};
+    return {itemFor(parentNode), index.row() + 1};
+}
+
+QLine QVTaskOutlineView::_lineFor(const QPoint& viewportPos) const
+{
+    QModelIndex index = indexAt(viewportPos).siblingAtColumn(QVTaskOutlineModel::NameColumn);
+    int y = 0;
+    int depth = 0;
+    if (!index.isValid()) {
+        // Under the last row shown, at the top level.
+        QModelIndex last = _model->index(_model->rowCount() - 1, 0);
+        while (last.isValid() && isExpanded(last) && _model->rowCount(last) > 0)
+            last = _model->index(_model->rowCount(last) - 1, 0, last);
+        y = last.isValid() ? visualRect(last).bottom() + 1 : 0;
+    } else {
+        const QRect row = visualRect(index);
+        depth = _depth(index);
+        if (viewportPos.y() < row.center().y()) {
+            y = row.top();
+        } else {
+            y = row.bottom() + 1;
+            if (isFolder(_model->nodeForIndex(index)) && isExpanded(index))
+                ++depth;
+        }
     }
+    const int x = indentation() * (depth + (rootIsDecorated() ? 1 : 0)) - horizontalOffset();
+    return QLine(std::max(x, 0), y, viewport()->width() - 1, y);
+}
+
+int QVTaskOutlineView::_depth(const QModelIndex& index) const
+{
+    int depth = 0;
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+        ++depth;
+    return depth;
 }
 
 bool QVTaskOutlineView::acceptDrop(const QMimeData* data, bool fromThisOutline, QVTreeNode* item,
@@ -262,8 +337,124 @@ void QVTaskOutlineView::dragEnterEvent(QDragEnterEvent* event)
 
 void QVTaskOutlineView::dragMoveEvent(QDragMoveEvent* event)
 {
-    QTreeView::dragMoveEvent(event); // places the drop indicator and scrolls
-    _handleDrag(event);
+    QTreeView::dragMoveEvent(event); // scrolls near the edges
+    const QPoint pos = event->position().toPoint();
+    const QLine line = _handleDrag(event) ? _lineFor(pos) : QLine();
+    if (line != _dropLine) {
+        _dropLine = line;
+        viewport()->update();
+    }
+    _restOnFolder(indexAt(pos));
+}
+
+void QVTaskOutlineView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    _endDrag();
+    QTreeView::dragLeaveEvent(event);
+}
+
+void QVTaskOutlineView::_restOnFolder(const QModelIndex& index)
+{
+    const QModelIndex row = index.siblingAtColumn(QVTaskOutlineModel::NameColumn);
+    if (!row.isValid() || !isFolder(_model->nodeForIndex(row)) || isExpanded(row)) {
+        _folderOpenTimer.stop();
+        _restingFolder = QPersistentModelIndex();
+        return;
+    }
+    if (_restingFolder == row && _folderOpenTimer.isActive())
+        return; // still resting on it
+    _restingFolder = row;
+    _folderOpenTimer.start();
+}
+
+void QVTaskOutlineView::_endDrag()
+{
+    _folderOpenTimer.stop();
+    _restingFolder = QPersistentModelIndex();
+    if (!_dropLine.isNull()) {
+        _dropLine = QLine();
+        viewport()->update();
+    }
+}
+
+void QVTaskOutlineView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (_dropLine.isNull())
+        return;
+    // A line in the highlight colour with a ring at its start, as the desktop's file
+    // managers show the place between two rows.
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = palette().color(QPalette::Highlight);
+    painter.setPen(QPen(colour, 2));
+    painter.setBrush(palette().color(QPalette::Base));
+    const int ring = 4;
+    painter.drawLine(_dropLine.p1() + QPoint(ring * 2, 0), _dropLine.p2());
+    painter.drawEllipse(QPointF(_dropLine.x1() + ring, _dropLine.y1()), ring, ring);
+}
+
+void QVTaskOutlineView::startDrag(Qt::DropActions supportedActions)
+{
+    QModelIndexList rows;
+    for (const QModelIndex& index : selectedIndexes()) {
+        if (index.column() == QVTaskOutlineModel::NameColumn &&
+            (_model->flags(index) & Qt::ItemIsDragEnabled))
+            rows.append(index);
+    }
+    if (rows.isEmpty())
+        return;
+    QMimeData* data = _model->mimeData(rows);
+    const QList<QVTreeNode*> dragged = _model->draggedNodes();
+    const QString label = dragged.size() == 1 ? dragged.first()->representedObject()->name()
+                                              : QStringLiteral("%1 items").arg(dragged.size());
+
+    // A small label beside the pointer rather than the rows themselves, which would
+    // cover the line that shows where the drop lands.
+    const QFontMetrics metrics = fontMetrics();
+    const QSize size(std::min(metrics.horizontalAdvance(label), 300) + 16, metrics.height() + 8);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::Highlight));
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 4, 4);
+        painter.setPen(palette().color(QPalette::HighlightedText));
+        painter.drawText(QRect(QPoint(0, 0), size).adjusted(8, 0, -8, 0), Qt::AlignVCenter,
+                         metrics.elidedText(label, Qt::ElideRight, size.width() - 16));
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(pixmap);
+    drag->setHotSpot(QPoint(-14, -10)); // below and to the right of the pointer
+    // The drop itself moves the nodes; nothing is removed here afterwards.
+    drag->exec(supportedActions, Qt::MoveAction);
+}
+
+void QVTaskOutlineView::keyPressEvent(QKeyEvent* event)
+{
+    if (!isEditing() && event->modifiers() == Qt::NoModifier) {
+        if (event->key() == Qt::Key_Delete) {
+            emit removeRequested();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_F2) {
+            const QModelIndex index =
+                currentIndex().siblingAtColumn(QVTaskOutlineModel::NameColumn);
+            if (index.isValid() && isFolder(_model->nodeForIndex(index)))
+                edit(index);
+            else if (index.isValid())
+                emit editRequested();
+            event->accept();
+            return;
+        }
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 bool QVTaskOutlineView::_handleDrag(QDragMoveEvent* event)
@@ -294,6 +485,7 @@ void QVTaskOutlineView::dropEvent(QDropEvent* event)
     }
     stopAutoScroll();
     setState(QAbstractItemView::NoState);
+    _endDrag();
     viewport()->update();
 }
 

@@ -4,6 +4,7 @@
 #include "ZRTitleDivider.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,9 +14,11 @@ ZRDialogButtonRow::ZRDialogButtonRow(const QString& cancelTitle, const QString& 
     : QWidget(parent)
 {
     auto* strip = new ZRDarkerBackground(this);
-    _cancelButton = new QPushButton(cancelTitle, strip);
+    // The buttons by their roles: the desktop's convention puts them in order.
+    auto* box = new QDialogButtonBox(strip);
+    _cancelButton = box->addButton(cancelTitle, QDialogButtonBox::RejectRole);
     _cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    _doneButton = new QPushButton(doneTitle, strip);
+    _doneButton = box->addButton(doneTitle, QDialogButtonBox::AcceptRole);
     _doneButton->setObjectName(QStringLiteral("doneButton"));
     _doneButton->setDefault(true);
     for (QPushButton* button : {_cancelButton, _doneButton})
@@ -23,10 +26,7 @@ ZRDialogButtonRow::ZRDialogButtonRow(const QString& cancelTitle, const QString& 
 
     auto* buttons = new QHBoxLayout(strip);
     buttons->setContentsMargins(16, 10, 16, 12);
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    buttons->addWidget(_cancelButton);
-    buttons->addWidget(_doneButton);
+    buttons->addWidget(box);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -7,7 +7,7 @@ class QLayout;
 class QPushButton;
 
 // The bottom of our dialogs: a divider, then a darker strip with the cancelling button
-// and the default (confirming) button at the right.
+// and the default (confirming) button, in the order of the desktop's convention.
 class ZRDialogButtonRow : public QWidget
 {
     Q_OBJECT

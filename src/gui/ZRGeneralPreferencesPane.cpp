@@ -78,7 +78,15 @@ void ZRGeneralPreferencesPane::showSettings()
     const QSignalBlocker b1(_autoCheckForUpdates), b2(_allowShaking), b3(_showIconInDock),
         b4(_requireAdminPass), b5(_resetTimerAfterPosting), b6(_startAtLogin);
     _autoCheckForUpdates->setChecked(_preferences.checkForUpdatesAtStart);
-    _allowShaking->setChecked(_preferences.allowShaking);
+    // Without a sensor the box cannot do anything: it says so and shows shaking as off,
+    // while the setting itself stays as stored for a computer that has one.
+    const bool sensor = !_host.hasMotionSensor || _host.hasMotionSensor();
+    _allowShaking->setEnabled(sensor);
+    _allowShaking->setChecked(sensor && _preferences.allowShaking);
+    _allowShaking->setToolTip(
+        sensor ? QString()
+               : QStringLiteral("This computer has no motion sensor that Velmora can read, so "
+                                "shaking it cannot start or stop the timer."));
     _showIconInDock->setChecked(_preferences.showDockIcon);
     _startAtLogin->setChecked(ZRAutostart::isEnabled());
     _requireAdminPass->setChecked(ZRVelmoraPreferencesLoader::requiresAdminPassword());
@@ -141,8 +149,19 @@ void ZRGeneralPreferencesPane::requireAdminPassword()
     };
     // Whoever changes the requirement proves administrator rights first; nothing is run
     // with them.
-    if (!velmora::AdminAuthorizer::instance().authorizeAdministrator()) {
+    velmora::AdminAuthorizer& authorizer = velmora::AdminAuthorizer::instance();
+    if (!authorizer.authorizeAdministrator()) {
         putBack();
+        // A refusal or a cancel by the user needs no word; a question nobody could ask does.
+        const QString why = authorizer.unavailableReason();
+        if (!why.isEmpty()) {
+            velmora::systemLog(QStringLiteral("No administrator could be asked: ") + why);
+            velmora::Alert alert;
+            alert.messageText =
+                QStringLiteral("Velmora could not ask for an administrator's password.");
+            alert.informativeText = why + QStringLiteral(" The setting was left as it was.");
+            velmora::AlertService::instance().run(alert);
+        }
         return;
     }
     QString why;
@@ -153,7 +172,7 @@ void ZRGeneralPreferencesPane::requireAdminPassword()
         velmora::Alert alert;
         alert.messageText = QStringLiteral("The administrator requirement could not be changed.");
         alert.informativeText =
-            QStringLiteral("Velmora keeps it in your keychain, which did not take it. (%1)")
+            QStringLiteral("Velmora keeps it in your keyring, which did not take it. (%1)")
                 .arg(why);
         velmora::AlertService::instance().run(alert);
     }

@@ -5,11 +5,12 @@
 #include <functional>
 
 // What the preferences window needs from the application controller above it: the
-// current project's name, and a relaunch of the program (which saves everything
-// first). Unset entries do nothing.
+// current project's name, a relaunch of the program (which saves everything first), and
+// whether a motion sensor was found. Unset entries do nothing (a sensor is assumed).
 struct ZRPreferencesHost
 {
     std::function<QString()> nameOfCurrentTask;
     std::function<void(const QString& name)> setNameOfCurrentTask;
     std::function<void()> relaunch;
+    std::function<bool()> hasMotionSensor;
 };

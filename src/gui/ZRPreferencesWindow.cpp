@@ -1,5 +1,6 @@
 #include "ZRPreferencesWindow.h"
 
+#include "QVTaskOutlineModel.h"
 #include "QVTaskOutlineView.h"
 #include "ZRGeneralPreferencesPane.h"
 #include "ZRImageLibrary.h"
@@ -8,6 +9,8 @@
 #include "ZRProjectPreferencesPane.h"
 #include "ZRProjectSheet.h"
 #include "ZRVelmoraPreferencesLoader.h"
+
+#include "SettingsStore.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -23,6 +26,11 @@ const QString ZRPreferencesWindow::generalItemIdentifier =
     QStringLiteral("ZRVelmoraGeneralPreferencesToolbarItemIdentifier");
 const QString ZRPreferencesWindow::projectsItemIdentifier =
     QStringLiteral("ZRVelmoraProjectsPreferencesToolbarItemIdentifier");
+
+// The pane shown last and the folders left open in the outline, kept for the next
+// opening, also in a later run.
+const QString ZRPreferencesWindow::lastPaneDefaultsKey = QStringLiteral("QVPreferencesPane");
+const QString ZRPreferencesWindow::expandedFoldersDefaultsKey = QStringLiteral("QVExpandedFolders");
 
 namespace {
 // Our drawing of the item's image when the program has it, else the style's nearest.
@@ -63,8 +71,21 @@ ZRPreferencesWindow::ZRPreferencesWindow(ZRVelmoraPreferencesLoader& preferences
             [editor] { editor->editProject(); });
     connect(_projectPreferences, &ZRProjectPreferencesPane::removeRequested, editor,
             &ZRProjectEditor::remove);
-    connect(_projectPreferences->outlineView(), &QVTaskOutlineView::rowDoubleClicked, editor,
-            &ZRProjectEditor::editProject);
+    QVTaskOutlineView* outline = _projectPreferences->outlineView();
+    connect(outline, &QVTaskOutlineView::rowDoubleClicked, editor, &ZRProjectEditor::editProject);
+    connect(outline, &QVTaskOutlineView::editRequested, editor,
+            [editor] { editor->editProject(); });
+    connect(outline, &QVTaskOutlineView::removeRequested, editor, &ZRProjectEditor::remove);
+    outline->outlineModel()->setCurrentTaskNameProvider(host.nameOfCurrentTask);
+    outline->expandFolderPaths(
+        velmora::SettingsStore::defaults().value(expandedFoldersDefaultsKey).toStringList());
+    auto keepExpanded = [outline] {
+        velmora::SettingsStore::defaults().setValue(expandedFoldersDefaultsKey,
+                                                    outline->expandedFolderPaths());
+    };
+    connect(outline, &QTreeView::expanded, this, keepExpanded);
+    connect(outline, &QTreeView::collapsed, this, keepExpanded);
+    connect(this, &ZRPreferencesWindow::willClose, this, keepExpanded); // rows may have moved
     connect(this, &ZRPreferencesWindow::willClose, this,
             [this] { _preferences.savePreferences(); });
 
@@ -120,9 +141,14 @@ void ZRPreferencesWindow::_awakeFromNib()
     _postSetupPanel->setPostingMethods(ZRPosting::enabledPostingMethods());
     _postSetupPanel->loadPostMethodSetupView();
 
-    setCentralWidget(_generalPreferences);
-    _generalPreferences->show();
-    _generalItem->setChecked(true);
+    // The pane the user left the window on; General the first time.
+    const bool projects =
+        velmora::SettingsStore::defaults().value(lastPaneDefaultsKey).toString() ==
+        QLatin1String("Projects");
+    QWidget* pane = projects ? static_cast<QWidget*>(_projectPreferences) : _generalPreferences;
+    setCentralWidget(pane);
+    pane->show();
+    (projects ? _projectsItem : _generalItem)->setChecked(true);
     _fitAndCentre();
 }
 
@@ -175,7 +201,10 @@ void ZRPreferencesWindow::setMainWindowContentView(QWidget* view)
     // edge and its horizontal centre.
     layout()->activate();
     setGeometry(frame.x() + dw / 2, frame.y(), frame.width() - dw, frame.height() - dh);
-    (view == _generalPreferences ? _generalItem : _projectsItem)->setChecked(true);
+    const bool general = view == _generalPreferences;
+    (general ? _generalItem : _projectsItem)->setChecked(true);
+    velmora::SettingsStore::defaults().setValue(
+        lastPaneDefaultsKey, general ? QStringLiteral("General") : QStringLiteral("Projects"));
 }
 
 void ZRPreferencesWindow::selectGeneralPreferences()

@@ -16,7 +16,8 @@ class ZRVelmoraPreferencesLoader;
 // The preferences window: a toolbar with the General and Projects panes, and the
 // project sheet of the Projects pane. Switching panes resizes the window to the pane,
 // keeping its top edge and its horizontal centre. Closing the window saves the
-// settings and the library.
+// settings and the library. It opens again on the pane it was left on, with the same
+// folders open.
 class ZRPreferencesWindow : public QMainWindow
 {
     Q_OBJECT
@@ -31,6 +32,10 @@ public:
     static const QString
         projectsItemIdentifier; // "ZRVelmoraProjectsPreferencesToolbarItemIdentifier"
     static QStringList toolbarItemIdentifiers(); // in toolbar order
+    // Settings of the window's own: the pane shown last ("General" or "Projects") and the
+    // open folders of the project outline.
+    static const QString lastPaneDefaultsKey;
+    static const QString expandedFoldersDefaultsKey;
     // The toolbar item for an identifier; nullptr for an unknown one.
     QAction* toolbarItem(const QString& identifier) const;
 

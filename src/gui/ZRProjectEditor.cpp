@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 const QString kPost = QStringLiteral("post");
@@ -27,14 +28,19 @@ void postTaskListUpdated()
     velmora::ZRNotifier::post(QLatin1String(velmora::ZRTaskListUpdated));
 }
 
-velmora::AlertResponse ask(const QString& message, const QString& defaultButton,
-                           const QString& alternateButton, const QString& informative)
+// A question whose default (first) button leaves everything as it is.
+velmora::AlertResponse askWithDefaultKeeping(const QString& message, const QString& defaultButton,
+                                             const QString& alternateButton,
+                                             const QString& informative, bool destructive)
 {
     velmora::Alert alert;
     alert.messageText = message;
     alert.defaultButton = defaultButton;
     alert.alternateButton = alternateButton;
     alert.informativeText = informative;
+    alert.cancelResponse = velmora::AlertResponse::Default;
+    if (destructive)
+        alert.destructiveResponse = velmora::AlertResponse::Alternate;
     return velmora::AlertService::instance().run(alert).response;
 }
 } // namespace
@@ -48,6 +54,8 @@ ZRProjectEditor::ZRProjectEditor(QVTaskLibrary& library, QVTaskOutlineView* outl
     connect(sheet, &ZRProjectSheet::cloneRequested, this, &ZRProjectEditor::clone);
     connect(sheet->projectNameTextField(), &QLineEdit::editingFinished, this,
             [] { postTaskListUpdated(); });
+    connect(sheet->projectNameTextField(), &QLineEdit::textChanged, this,
+            &ZRProjectEditor::_showNameProblem);
 }
 
 bool ZRProjectEditor::isValidProjectName(const QString& name) const
@@ -72,9 +80,9 @@ void ZRProjectEditor::add()
     _sheet->integrationButton()->setChecked(false);
     _sheet->hideIntegration();
     _editingProject = false;
+    _showNameProblem();
     _sheet->open();
-    _sheet->projectNameTextField()->selectAll();
-    _sheet->projectNameTextField()->setFocus();
+    _focusName();
 }
 
 void ZRProjectEditor::editProject(const QModelIndex& clickedCell)
@@ -117,8 +125,8 @@ void ZRProjectEditor::editProject(const QModelIndex& clickedCell)
 
     _editingProject = true;
     _editedName = record->name();
-    _sheet->projectNameTextField()->selectAll();
-    _sheet->projectNameTextField()->setFocus();
+    _showNameProblem();
+    _focusName();
     runModalDialog(_sheet);
     _editingProject = false;
     if (_cancelled) {
@@ -155,32 +163,36 @@ void ZRProjectEditor::donePostSetup()
 {
     if (!_sheet->isVisible())
         return;
+    const QString name = _sheet->projectNameTextField()->text();
+    // Done is off while the name is empty; Return still gets here.
+    if (name.trimmed().isEmpty()) {
+        _refuseName();
+        return;
+    }
     const bool posting = _sheet->integrationButton()->isChecked();
     ZRPostingPlugin& plugin = ZRPosting::pluginOrDefaults(_sheet->selectedPostingMethod());
     if (posting && !plugin.validateDataConsistency()) {
         const velmora::AlertResponse answer =
-            ask(QStringLiteral("The posting setup isn't valid."), QStringLiteral("Edit"),
-                QStringLiteral("Proceed"),
-                QStringLiteral(
-                    "If you proceed, you won't be able to post the time to selected service."));
+            askWithDefaultKeeping(QStringLiteral("The posting setup isn't valid."),
+                                  QStringLiteral("Edit"), QStringLiteral("Proceed"),
+                                  QStringLiteral("If you proceed, you won't be able to post the "
+                                                 "time to selected service."),
+                                  false);
         if (answer == velmora::AlertResponse::Default)
             return;
     }
 
-    const QString name = _sheet->projectNameTextField()->text();
     if (!_editingProject && _library.containsNodeWithName(name)) {
         velmora::Alert alert;
         alert.messageText = QStringLiteral("A project with this name already exists.");
         alert.informativeText = QStringLiteral("Please, choose a different name.");
         velmora::AlertService::instance().run(alert);
+        _focusName();
         return;
     }
-    // The name field's own rule: a project needs a name, and an edited one may not take
-    // another project's.
-    if (name.trimmed().isEmpty() || (_editingProject && !isValidProjectName(name))) {
-        _beep();
-        _sheet->projectNameTextField()->selectAll();
-        _sheet->projectNameTextField()->setFocus();
+    // An edited project may keep its own name, not take another project's.
+    if (_editingProject && !isValidProjectName(name)) {
+        _refuseName();
         return;
     }
 
@@ -238,19 +250,22 @@ void ZRProjectEditor::remove()
 
     if (_holdsCurrentProject(node)) {
         const velmora::AlertResponse answer =
-            ask(QStringLiteral("This project is your current project. Are you sure you want to "
-                               "remove it?"),
-                QStringLiteral("Cancel"), QStringLiteral("Remove"),
-                QStringLiteral("The project will be stopped and removed. Removing a project "
-                               "removes the whole record including the time."));
+            askWithDefaultKeeping(QStringLiteral("This project is your current project. Are you "
+                                                 "sure you want to remove it?"),
+                                  QStringLiteral("Cancel"), QStringLiteral("Remove"),
+                                  QStringLiteral("The project will be stopped and removed. "
+                                                 "Removing a project removes the whole record "
+                                                 "including the time."),
+                                  true);
         if (answer != velmora::AlertResponse::Alternate)
             return;
         _removeCurrentProjectNode(node);
     } else {
-        const velmora::AlertResponse answer =
-            ask(QStringLiteral("Are you sure you want to remove the selected project?"),
-                QStringLiteral("Cancel"), QStringLiteral("Remove"),
-                QStringLiteral("Removing a project removes the whole record including the time."));
+        const velmora::AlertResponse answer = askWithDefaultKeeping(
+            QStringLiteral("Are you sure you want to remove the selected project?"),
+            QStringLiteral("Cancel"), QStringLiteral("Remove"),
+            QStringLiteral("Removing a project removes the whole record including the time."),
+            true);
         if (answer != velmora::AlertResponse::Alternate)
             return;
         _outline->removeNodes({node});
@@ -313,6 +328,33 @@ void ZRProjectEditor::_showPostingMethod(const QString& type)
 QString ZRProjectEditor::_nameOfCurrentTask() const
 {
     return _host.nameOfCurrentTask ? _host.nameOfCurrentTask() : QString();
+}
+
+void ZRProjectEditor::_showNameProblem()
+{
+    const QString name = _sheet->projectNameTextField()->text();
+    QString problem;
+    if (name.trimmed().isEmpty())
+        problem = QStringLiteral("A project needs a name.");
+    else if (!isValidProjectName(name))
+        problem = QStringLiteral("Another project is already named \u201c%1\u201d.").arg(name);
+    _sheet->setNameProblem(problem);
+    _sheet->doneButton()->setEnabled(!name.trimmed().isEmpty());
+}
+
+void ZRProjectEditor::_refuseName()
+{
+    _showNameProblem();
+    _beep();
+    _focusName();
+}
+
+void ZRProjectEditor::_focusName()
+{
+    QLineEdit* field = _sheet->projectNameTextField();
+    _sheet->activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 void ZRProjectEditor::_beep()

@@ -46,6 +46,11 @@ signals:
 
 private:
     void _beep();
+    // Says under the name field what is wrong with the name, and keeps Done off while
+    // it is empty.
+    void _showNameProblem();
+    void _refuseName(); // said, beeped, and the name field has the focus again
+    void _focusName();
     QVTreeNode* _firstSelectedNode() const;
     // Selects the posting method (adding it when it is not offered) and shows its view.
     void _showPostingMethod(const QString& type);

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +26,11 @@ ZRProjectSheet::ZRProjectSheet(QWidget* parent) : QDialog(parent)
     _projectNameTextField = new QLineEdit(nameRow);
     _projectNameTextField->setMinimumWidth(280);
     nameForm->addRow(QStringLiteral("Project name:"), _projectNameTextField);
+    _nameProblemLabel = new QLabel(nameRow);
+    _nameProblemLabel->setObjectName(QStringLiteral("nameProblem"));
+    _nameProblemLabel->setWordWrap(true);
+    _nameProblemLabel->hide();
+    nameForm->addRow(QString(), _nameProblemLabel);
     _integrationButton = new QCheckBox(QStringLiteral("Post the time of this project"), nameRow);
     nameForm->addRow(QString(), _integrationButton);
 
@@ -53,13 +59,13 @@ ZRProjectSheet::ZRProjectSheet(QWidget* parent) : QDialog(parent)
     _integrationBottomView = new QWidget(this);
     auto* buttons = new QHBoxLayout(_integrationBottomView);
     buttons->setContentsMargins(0, 6, 0, 0);
-    _cancelButton = new QPushButton(QStringLiteral("Cancel"), _integrationBottomView);
-    _doneButton = new QPushButton(QStringLiteral("Done"), _integrationBottomView);
+    // By their roles, so that the desktop's convention orders them.
+    auto* buttonBox = new QDialogButtonBox(_integrationBottomView);
+    _cancelButton = buttonBox->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    _doneButton = buttonBox->addButton(QStringLiteral("Done"), QDialogButtonBox::AcceptRole);
     _cancelButton->setAutoDefault(false);
     _doneButton->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(_cancelButton);
-    buttons->addWidget(_doneButton);
+    buttons->addWidget(buttonBox);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(nameRow);
@@ -80,6 +86,12 @@ ZRProjectSheet::ZRProjectSheet(QWidget* parent) : QDialog(parent)
     connect(_cancelButton, &QPushButton::clicked, this, &ZRProjectSheet::cancelRequested);
     connect(_cloneButton, &QPushButton::clicked, this, &ZRProjectSheet::cloneRequested);
     _fitToContents(geometry());
+}
+
+void ZRProjectSheet::setNameProblem(const QString& problem)
+{
+    _nameProblemLabel->setText(problem);
+    _nameProblemLabel->setVisible(!problem.isEmpty());
 }
 
 void ZRProjectSheet::setPostingMethods(const QStringList& names)

@@ -33,6 +33,10 @@ public:
     QPushButton* doneButton() const { return _doneButton; }
     QPushButton* cancelButton() const { return _cancelButton; }
     QPushButton* cloneButton() const { return _cloneButton; }
+    QLabel* nameProblemLabel() const { return _nameProblemLabel; }
+
+    // What is wrong with the name, said under the name field; empty hides it.
+    void setNameProblem(const QString& problem);
 
     void setPostingMethods(const QStringList& names);
     void setCloningNames(const QStringList& names);
@@ -72,6 +76,7 @@ private:
     void _recomputeKeyViewLoop();
 
     QLineEdit* _projectNameTextField = nullptr;
+    QLabel* _nameProblemLabel = nullptr;
     QCheckBox* _integrationButton = nullptr;
     QWidget* _integrationOptionsView = nullptr;
     QComboBox* _postMethodsPopupButton = nullptr;

@@ -1,5 +1,6 @@
 #include "ZRTaskPopUpButton.h"
 
+#include "QVTaskMenu.h"
 #include "ZRNotifier.h"
 
 #include <QMenu>
@@ -37,9 +38,14 @@ QMenu* ZRTaskPopUpButton::newTaskMenu()
 
 void ZRTaskPopUpButton::_update()
 {
-    if (QMenu* menu = newTaskMenu())
+    bool noProjects = false;
+    if (QMenu* menu = newTaskMenu()) {
+        noProjects = QVTaskMenu::markIfEmpty(menu);
         setPullDownMenu(menu);
+    }
     const QString title = currentTitle();
     if (!title.isNull())
         setTitle(title);
+    else if (noProjects)
+        setTitle(QStringLiteral("No Projects"));
 }

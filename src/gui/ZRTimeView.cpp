@@ -6,6 +6,7 @@
 #include "ZRTimeWell.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -18,6 +19,7 @@ constexpr qreal textBottom = 6.0;
 ZRTimeView::ZRTimeView(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus); // first in its window: Space works as soon as it opens
     connect(&velmora::ZRNotifier::instance(), &velmora::ZRNotifier::heartbeatChanged, this,
             qOverload<>(&QWidget::update));
     ZRHeartbeat::sharedHeartbeat().addVein(this);
@@ -67,6 +69,47 @@ void ZRTimeView::paintEvent(QPaintEvent*)
                               playButtonFrame(), _mouseDownInPlayButtonFrame ? 0.7 : 1.0);
 
     ZRTimeWell::drawGloss(painter, bounds);
+
+    if (hasFocus()) {
+        // Where Space goes: a ring around the play button in the desktop's focus colour.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(playButtonFrame().adjusted(-2, -2, 2, 2));
+    }
+}
+
+void ZRTimeView::togglePlay()
+{
+    // The clock alone changes; the project's record catches up at the next save.
+    if (ZRHeartbeat::isBeating())
+        ZRHeartbeat::stop();
+    else
+        ZRHeartbeat::start();
+    update();
+}
+
+void ZRTimeView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            togglePlay();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ZRTimeView::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ZRTimeView::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void ZRTimeView::mousePressEvent(QMouseEvent* event)
@@ -101,12 +144,7 @@ void ZRTimeView::mouseReleaseEvent(QMouseEvent* event)
     _mouseDownInPlayButtonFrame = false;
     if (fromButton && event->button() == Qt::LeftButton &&
         playButtonFrame().contains(event->position())) {
-        // The clock alone changes; the project's record catches up at the next save.
-        if (ZRHeartbeat::isBeating())
-            ZRHeartbeat::stop();
-        else
-            ZRHeartbeat::start();
-        update();
+        togglePlay();
         return;
     }
     update();

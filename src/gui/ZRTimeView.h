@@ -9,7 +9,7 @@
 // The timer window's well: the running time large, with a play button at the left that
 // starts and stops the clock directly (as the global shortcut does: no project check,
 // nothing written to the project). A vein of the clock; it also redraws when the clock
-// starts or stops.
+// starts or stops. With the keyboard focus, Space presses the play button.
 class ZRTimeView : public QWidget, public ZRVein
 {
     Q_OBJECT
@@ -24,6 +24,10 @@ public:
     // Drawn pressed: a press that began on the button is on it now.
     bool isPlayButtonPressed() const { return _mouseDownInPlayButtonFrame; }
 
+    // What the play button does: starts the clock when it is stopped, stops it when it
+    // runs.
+    void togglePlay();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -32,6 +36,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     std::optional<QString> _time;

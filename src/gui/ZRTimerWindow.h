@@ -11,7 +11,8 @@ class ZRTimeView;
 
 // The timer window: the running time large in its well with the play button, the
 // project chooser below it, and a notice line for messages such as a missing status
-// area. Its context menu is the one a dock icon would offer.
+// area. Its context menu is the one a dock icon would offer. Return and Enter press the
+// play button wherever the focus is, Space too while the time has the focus.
 class ZRTimerWindow : public QWidget
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ZRTimeView* _timeView = nullptr;

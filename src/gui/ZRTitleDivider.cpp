@@ -11,9 +11,15 @@ ZRTitleDivider::ZRTitleDivider(QWidget* parent) : QWidget(parent)
 void ZRTitleDivider::paintEvent(QPaintEvent*)
 {
     const bool mainWindow = window()->windowTitle() == QLatin1String("Velmora");
-    const QColor dark = QColor::fromRgbF(0.0f, 0.0f, 0.0f, mainWindow ? 0.4f : 0.15f);
-    const QColor light = mainWindow ? QColor::fromRgbF(0.8f, 0.8f, 0.8f, 0.4f)
-                                    : QColor::fromRgbF(1.0f, 1.0f, 1.0f, 1.0f);
+    QColor dark = QColor::fromRgbF(0.0f, 0.0f, 0.0f, mainWindow ? 0.4f : 0.15f);
+    QColor light = mainWindow ? QColor::fromRgbF(0.8f, 0.8f, 0.8f, 0.4f)
+                              : QColor::fromRgbF(1.0f, 1.0f, 1.0f, 1.0f);
+    // On a dark desktop a white line would glare: the groove keeps its shape in quieter
+    // tones.
+    if (palette().color(QPalette::Window).lightness() < 128) {
+        dark = QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.5f);
+        light = QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.08f);
+    }
     QPainter painter(this);
     painter.fillRect(QRectF(0, 0, width(), 1), dark);
     painter.fillRect(QRectF(0, 1, width(), 1), light);

@@ -7,7 +7,11 @@
 #include "VelmoraAppDelegate.h"
 #include "ZRDefaultsKeys.h"
 #include "ZRHeartbeat.h"
+#include "ZRPreferencesWindow.h"
+#include "ZRProjectSheet.h"
 #include "ZRVelmoraPreferencesLoader.h"
+
+#include <QPushButton>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -163,7 +167,24 @@ TEST_F(MenuTest, WithoutProjectsTheMenuOffersNothingToActOn)
         (QStringList{"Start", "Reset Timer...", "-", "Projects>", "No Integration Set Up(off)", "-",
                      "Round Time...(off)", "Edit Time...(off)", "-", "Show Timer"} +
          kTail));
-    EXPECT_TRUE(describe(submenu(status.get(), "Projects")).isEmpty());
+    // The submenu says there is nothing and offers the way to add a project.
+    const QStringList emptyProjects{"No Projects(off)", "-", "Add Project..."};
+    EXPECT_EQ(describe(submenu(status.get(), "Projects")), emptyProjects);
+    std::unique_ptr<QMenu> dock(VelmoraAppDelegate::dockMenu());
+    EXPECT_EQ(describe(submenu(dock.get(), "Projects")), emptyProjects);
+}
+
+TEST_F(MenuTest, AddProjectInTheEmptyProjectsMenuOpensTheProjectSheet)
+{
+    launch();
+    std::unique_ptr<QMenu> status(VelmoraAppDelegate::statusItemMenu());
+    const QMenu* projects = submenu(status.get(), "Projects");
+    ASSERT_TRUE(projects);
+    projects->actions().last()->trigger();
+    ZRPreferencesWindow* window = controller->preferencesWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->postSetupPanel()->isVisible());
+    window->postSetupPanel()->cancelButton()->click();
 }
 
 TEST_F(MenuTest, ChoosingAProjectSwitchesToIt)

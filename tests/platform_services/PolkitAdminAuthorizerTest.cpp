@@ -101,8 +101,9 @@ TEST_F(PolkitAdminAuthorizerWithPolkitd, AnswerDependsOnWhoAsks)
     };
     const Case cases[] = {
         {"root", 0, true, ""},
-        // No authentication agent runs here, so the password cannot be asked for.
-        {"nobody", 65534, false, "agent"},
+        // No authentication agent runs here, so the password cannot be asked for; the
+        // user is told so.
+        {"nobody", 65534, false, "No authentication agent is running"},
         // Granted by the test's rule, which names our action: the check really asks for it.
         {"daemon", 1, true, ""},
     };
@@ -137,6 +138,9 @@ TEST(PolkitAdminAuthorizer, RefusesWithoutPolkit)
         ASSERT_TRUE(answer.finished) << "the polkit check hung";
         EXPECT_FALSE(answer.granted);
         EXPECT_TRUE(answer.output.startsWith("refused\tpolkit")) << answer.output.toStdString();
+        // Nobody could be asked: the user is told why, not just refused.
+        EXPECT_TRUE(answer.output.contains("authorization service (polkit)"))
+            << answer.output.toStdString();
     }
 }
 

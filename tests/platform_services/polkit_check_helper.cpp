@@ -1,5 +1,6 @@
 // Asks the default administrator authorizer once, as whichever user runs it, and prints
-// "granted" or "refused\t<reason>". Exit status 0 when granted, 1 when refused.
+// "granted" or "refused\t<reason>", then "\t<what the user is told>" when nobody could
+// be asked. Exit status 0 when granted, 1 when refused.
 #include "AdminAuthorizer.h"
 #include "PolkitAdminAuthorizer.h"
 
@@ -13,6 +14,7 @@ int main()
         return 0;
     }
     const auto* polkit = dynamic_cast<velmora::PolkitAdminAuthorizer*>(&authorizer);
-    std::printf("refused\t%s\n", polkit ? polkit->lastRefusalReason().toUtf8().constData() : "");
+    std::printf("refused\t%s\t%s\n", polkit ? polkit->lastRefusalReason().toUtf8().constData() : "",
+                authorizer.unavailableReason().toUtf8().constData());
     return 1;
 }

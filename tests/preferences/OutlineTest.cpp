@@ -5,12 +5,15 @@
 #include "QVTaskOutlineModel.h"
 #include "QVTaskOutlineView.h"
 #include "QVTreeNode.h"
+#include "ZRHeartbeat.h"
 #include "ZRNotifier.h"
 #include "ZRPreferencesWindow.h"
 #include "ZRProjectEditor.h"
 #include "ZRProjectPreferencesPane.h"
 #include "ZRProjectSheet.h"
 
+#include <QApplication>
+#include <QDragMoveEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -380,6 +383,171 @@ TEST_F(OutlineTest, TheOutlineServesTheLibraryOnlyWhileShown)
     EXPECT_EQ(QVTaskLibrary::sharedLibrary().outline(), nullptr);
     window().selectProjectPreferences();
     EXPECT_EQ(QVTaskLibrary::sharedLibrary().outline(), &view);
+}
+
+} // namespace
+
+namespace {
+
+// Where a point of a row lies, as a fraction of the row's height from its top.
+QPoint pointInRow(QVTaskOutlineView& view, const QModelIndex& index, double fraction)
+{
+    const QRect row = view.visualRect(index);
+    return {row.left() + 40, row.top() + int(row.height() * fraction)};
+}
+
+class OutlineDragTest : public OutlineTest
+{
+protected:
+    // A drag of these rows moving over the outline, as the desktop delivers it.
+    void dragOver(const QPoint& point, QMimeData* data)
+    {
+        QDragMoveEvent move(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(outline().viewport(), &move);
+    }
+    void dragEnter(const QPoint& point, QMimeData* data)
+    {
+        QDragEnterEvent enter(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(outline().viewport(), &enter);
+    }
+};
+
+TEST_F(OutlineDragTest, EveryPartOfARowDropsBetweenRowsNeverOntoIt)
+{
+    const struct
+    {
+        const char* label;
+        const char* row;
+        bool expanded; // Clients open
+        double fraction;
+        const char* expectedTarget; // "" the top level
+        int expectedIndex;
+    } cases[] = {
+        {"top of a project", "Beta", true, 0.1, "", 1},
+        {"middle of a project", "Beta", true, 0.5, "", 2},
+        {"bottom of a project", "Beta", true, 0.9, "", 2},
+        {"upper half of an open folder", "Clients", true, 0.3, "", 2},
+        {"lower half of an open folder: its first place", "Clients", true, 0.7, "Clients", 0},
+        {"lower half of a closed folder: after it", "Clients", false, 0.7, "", 3},
+        {"a project inside a folder", "Clients/Delta", true, 0.8, "Clients", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        outline().collapseAll();
+        if (c.expanded)
+            outline().expandNode(node("Clients"));
+        const QModelIndex row = model().indexForNode(node(c.row));
+        const QVTaskOutlineView::DropTarget target =
+            outline().dropTargetAt(pointInRow(outline(), row, c.fraction));
+        EXPECT_EQ(target.item, *c.expectedTarget ? node(c.expectedTarget) : nullptr);
+        EXPECT_EQ(target.childIndex, c.expectedIndex);
+    }
+    // Under the last row: the end of the top level.
+    const QPoint below(40, outline().viewport()->height() - 2);
+    EXPECT_EQ(outline().dropTargetAt(below).item, nullptr);
+    EXPECT_EQ(outline().dropTargetAt(below).childIndex, 3);
+}
+
+TEST_F(OutlineDragTest, ALineShowsWhereTheDragWouldLand)
+{
+    outline().collapseAll();
+    std::unique_ptr<QMimeData> data = dragRows({"Alpha"});
+    const QModelIndex clients = model().indexForNode(node("Clients"));
+    const QRect clientsRow = outline().visualRect(clients);
+    const QPoint upper = pointInRow(outline(), clients, 0.3);
+    dragEnter(upper, data.get());
+    dragOver(upper, data.get());
+    EXPECT_EQ(outline().dropIndicatorLine().y1(), clientsRow.top());
+    EXPECT_GT(outline().dropIndicatorLine().dx(), clientsRow.width() / 2);
+
+    // Drawn in the highlight colour, two pixels thick, across the row.
+    const QImage shown = outline().viewport()->grab().toImage();
+    const QColor highlight = outline().palette().color(QPalette::Highlight);
+    const QPoint onLine(clientsRow.center().x(), clientsRow.top());
+    EXPECT_EQ(shown.pixelColor(onLine).rgb(), highlight.rgb());
+
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(outline().viewport(), &leave);
+    EXPECT_TRUE(outline().dropIndicatorLine().isNull());
+}
+
+TEST_F(OutlineDragTest, AClosedFolderOpensWhenADragRestsOnIt)
+{
+    outline().collapseAll();
+    std::unique_ptr<QMimeData> data = dragRows({"Alpha"});
+    const QPoint onClients = pointInRow(outline(), model().indexForNode(node("Clients")), 0.7);
+    dragEnter(onClients, data.get());
+    dragOver(onClients, data.get());
+    EXPECT_FALSE(outline().isNodeExpanded(node("Clients")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outline().isNodeExpanded(node("Clients")); }, 10000));
+    // Now the lower half of its row is its first place.
+    dragOver(onClients, data.get());
+    EXPECT_EQ(outline().dropTargetAt(onClients).item, node("Clients"));
+    EXPECT_EQ(outline().dropTargetAt(onClients).childIndex, 0);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(outline().viewport(), &leave);
+}
+
+TEST_F(OutlineTest, F2RenamesAndDeleteRemovesAfterTheQuestion)
+{
+    // F2 on a folder: its name in place.
+    select({"Clients"});
+    outline().setCurrentIndex(model().indexForNode(node("Clients")));
+    QTest::keyClick(&outline(), Qt::Key_F2);
+    EXPECT_TRUE(outline().isEditing());
+    QLineEdit* nameEditor = outline().viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(nameEditor, nullptr);
+    QTest::keyClick(nameEditor, Qt::Key_Escape);
+    ASSERT_FALSE(outline().isEditing());
+
+    // F2 on a project: the project sheet, its name ready to be typed over.
+    select({"Beta"});
+    outline().setCurrentIndex(model().indexForNode(node("Beta")));
+    bool sheetShown = false;
+    bool nameSelected = false;
+    whenModal([&] {
+        sheetShown = sheet().isVisible();
+        nameSelected = sheet().projectNameTextField()->selectedText() == "Beta";
+        editor().cancelPostSetup();
+    });
+    QTest::keyClick(&outline(), Qt::Key_F2);
+    EXPECT_TRUE(sheetShown);
+    EXPECT_TRUE(nameSelected);
+
+    // Delete: the usual question, and the project goes only on "Remove".
+    alerts.answers = {{velmora::AlertResponse::Default, false}}; // "Cancel"
+    QTest::keyClick(&outline(), Qt::Key_Delete);
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown[0].messageText, "Are you sure you want to remove the selected project?");
+    EXPECT_NE(node("Beta"), nullptr);
+    alerts.answers = {{velmora::AlertResponse::Alternate, false}}; // "Remove"
+    QTest::keyClick(&outline(), Qt::Key_Delete);
+    EXPECT_EQ(node("Beta"), nullptr);
+}
+
+TEST_F(OutlineTest, TheCurrentProjectIsMarkedAndItsTimeFollowsTheClock)
+{
+    const QModelIndex alpha = model().indexForNode(node("Alpha")); // current, 100 s
+    const QModelIndex beta = model().indexForNode(node("Beta"));
+    EXPECT_TRUE(alpha.data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(beta.data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(alpha.data(Qt::ToolTipRole).toString(), "The current project");
+
+    // The clock runs: the row follows it, tick by tick, though the record waits.
+    QSignalSpy changes(&model(), &QAbstractItemModel::dataChanged);
+    ZRHeartbeat::setCurrentTime(3725);
+    ASSERT_TRUE(ZRHeartbeat::start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !changes.isEmpty(); }, 10000));
+    const QModelIndex time = alpha.siblingAtColumn(QVTaskOutlineModel::TimeColumn);
+    EXPECT_EQ(changes.first().at(0).value<QModelIndex>(), time);
+    EXPECT_GE(time.data().toString(), QString("01:02:05"));
+    EXPECT_EQ(node("Alpha")->representedObject()->seconds(), 100u);
+    EXPECT_EQ(beta.siblingAtColumn(QVTaskOutlineModel::TimeColumn).data().toString(), "00:03:20");
+
+    // Another project becomes current: the mark moves.
+    controller->switchToTaskNamed("Beta");
+    EXPECT_FALSE(alpha.data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(beta.data(Qt::FontRole).value<QFont>().bold());
 }
 
 } // namespace

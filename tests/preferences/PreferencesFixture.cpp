@@ -58,6 +58,8 @@ void PreferencesFixture::SetUp()
     alerts.shown.clear();
     alerts.answers.clear();
     VelmoraTestEnvironment::SetUp();
+    accelerometer = std::make_unique<SysfsAccelerometer>();
+    qputenv("VELMORA_IIO_ROOT", accelerometer->root().toUtf8());
     writeSettings({{QVPostMethodsDefaultsKey, QStringList{"Alpha", "Beta"}}});
     // Loaded once for the whole run, as the program does at launch.
     static const bool loaded = [] {
@@ -75,7 +77,13 @@ void PreferencesFixture::SetUp()
 void PreferencesFixture::TearDown()
 {
     controller.reset();
+    qunsetenv("VELMORA_IIO_ROOT");
     VelmoraTestEnvironment::TearDown();
+}
+
+void PreferencesFixture::withoutMotionSensor()
+{
+    qputenv("VELMORA_IIO_ROOT", (accelerometer->root() + "/no-such-folder").toUtf8());
 }
 
 void PreferencesFixture::writeLibrary(const QVariantList& items, const QString& currentName)

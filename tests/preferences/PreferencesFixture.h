@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SysfsAccelerometer.h"
 #include "VelmoraAppDelegate.h"
 #include "VelmoraTestEnvironment.h"
 
@@ -25,13 +26,16 @@ QByteArray libraryArchive(const QVariantList& items);
 //   Alpha (100 s, posting to "Alpha" with account "a1"), Beta (200 s),
 //   folder Clients { Gamma (300 s), Delta (400 s), folder Archive { Old (5 s) } }.
 // "Alpha" is current. The posting methods offered are the test plug-ins "Alpha" and
-// "Beta", whose setup views are 90 and 170 pixels high.
+// "Beta", whose setup views are 90 and 170 pixels high. The computer has a motion sensor
+// (in sysfs, made by the test) unless a test takes it away before launch().
 class PreferencesFixture : public VelmoraTestEnvironment
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The computer has no motion sensor; before launch().
+    void withoutMotionSensor();
     // Writes the library (replacing the standard one) before launch().
     void writeLibrary(const QVariantList& items, const QString& currentName);
     VelmoraAppDelegate& launch();
@@ -49,4 +53,5 @@ protected:
     static void whenModal(std::function<void()> action);
 
     std::unique_ptr<VelmoraAppDelegate> controller;
+    std::unique_ptr<SysfsAccelerometer> accelerometer;
 };

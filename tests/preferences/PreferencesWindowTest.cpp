@@ -11,8 +11,11 @@
 #include "ZRShortcutRecorder.h"
 #include "ZRVelmoraPreferencesLoader.h"
 
+#include "QVTaskOutlineView.h"
+
 #include <QAction>
 #include <QCheckBox>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 namespace {
@@ -188,6 +191,89 @@ TEST_F(PreferencesWindowTest, TheGeneralPaneShowsTheStoredSettings)
     EXPECT_TRUE(general().resetTimerAfterPosting()->isChecked());
     EXPECT_EQ(general().shortcut()->keyCombo(),
               velmora::KeyboardShortcut(Qt::Key_T, Qt::ControlModifier | Qt::AltModifier));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PreferencesWindowTest, ShakingIsOfferedOnlyWithAMotionSensor)
+{
+    const struct
+    {
+        const char* label;
+        bool sensor;
+        bool expectedEnabled;
+        bool expectedTicked;
+        bool expectedTooltip;
+    } cases[] = {
+        {"with a sensor", true, true, true, false},
+        {"without a sensor", false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        if (!c.sensor)
+            withoutMotionSensor();
+        QCheckBox* box = general().allowShaking();
+        EXPECT_EQ(box->isEnabled(), c.expectedEnabled);
+        EXPECT_EQ(box->isChecked(), c.expectedTicked);
+        EXPECT_EQ(box->toolTip().contains("no motion sensor"), c.expectedTooltip)
+            << box->toolTip().toStdString();
+        // The stored setting is left for a computer that has a sensor.
+        EXPECT_TRUE(ZRVelmoraPreferencesLoader::sharedPreferences().allowShaking);
+    }
+}
+
+TEST_F(PreferencesWindowTest, WithNobodyToAskForTheAdministratorTheUserIsToldWhy)
+{
+    // The real polkit check, on a system bus that is not there.
+    QTemporaryDir nowhere;
+    const QByteArray before = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + nowhere.filePath("no-bus")).toUtf8());
+    velmora::AdminAuthorizer::setInstance(nullptr);
+
+    general().requireAdminPass()->click();
+
+    if (before.isNull())
+        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", before);
+    EXPECT_FALSE(general().requireAdminPass()->isChecked());
+    EXPECT_EQ(adminItem(), "none");
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown[0].messageText,
+              "Velmora could not ask for an administrator's password.");
+    EXPECT_TRUE(alerts.shown[0].informativeText.contains("polkit"))
+        << alerts.shown[0].informativeText.toStdString();
+}
+
+TEST_F(PreferencesWindowTest, TheWindowOpensAgainOnTheLastPaneWithTheSameFoldersOpen)
+{
+    ZRPreferencesWindow& first = window(); // on the Projects pane
+    QVTaskOutlineView* outline = first.projectPreferences()->outlineView();
+    outline->collapseAll();
+    outline->expandNode(node("Clients/Archive"));
+    first.close();
+
+    // Within the run, and in a later run.
+    for (const char* when : {"reopened", "next run"}) {
+        SCOPED_TRACE(when);
+        if (QByteArray(when) == "next run") {
+            controller.reset();
+            ZRVelmoraPreferencesLoader::resetForTesting();
+            velmora::SettingsStore::reopen();
+        }
+        ZRPreferencesWindow* again = launch().preferencesWindow();
+        again->showPreferencesWindow();
+        EXPECT_EQ(again->centralWidget(), static_cast<QWidget*>(again->projectPreferences()));
+        EXPECT_TRUE(again->toolbarItem(ZRPreferencesWindow::projectsItemIdentifier)->isChecked());
+        QVTaskOutlineView* shown = again->projectPreferences()->outlineView();
+        EXPECT_TRUE(shown->isNodeExpanded(node("Clients")));
+        EXPECT_TRUE(shown->isNodeExpanded(node("Clients/Archive")));
+        again->close();
+    }
 }
 
 } // namespace

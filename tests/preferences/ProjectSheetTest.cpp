@@ -16,6 +16,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -130,15 +132,71 @@ TEST_F(ProjectSheetTest, ANewProjectNamedLikeAnotherIsRefusedAtDone)
 {
     editor().add();
     sheet().projectNameTextField()->setText("Gamma"); // inside a folder
+    sheet().doneButton()->setFocus(); // as a click on it does
     sheet().doneButton()->click();
     ASSERT_EQ(alertTexts(), QStringList{"A project with this name already exists."});
     EXPECT_EQ(alerts.shown.last().informativeText, "Please, choose a different name.");
     EXPECT_TRUE(sheet().isVisible());
     EXPECT_EQ(QVTaskLibrary::sharedLibrary().namesOfTasks().count("Gamma"), 1);
+    // Back from the alert, the name is ready to be typed over.
+    EXPECT_EQ(sheet().focusWidget(), sheet().projectNameTextField());
+    EXPECT_EQ(sheet().projectNameTextField()->selectedText(), "Gamma");
+    EXPECT_EQ(sheet().nameProblemLabel()->text(),
+              "Another project is already named \u201cGamma\u201d.");
 
     sheet().cancelButton()->click();
     EXPECT_FALSE(sheet().isVisible());
     EXPECT_EQ(QVTaskLibrary::sharedLibrary().namesOfTasks().size(), 5);
+}
+
+TEST_F(ProjectSheetTest, AnEmptyNameKeepsDoneOffAndSaysWhy)
+{
+    const struct
+    {
+        const char* label;
+        bool editing;
+    } cases[] = {{"a new project", false}, {"an edited project", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        auto inSheet = [&] {
+            QLineEdit* name = sheet().projectNameTextField();
+            EXPECT_TRUE(sheet().doneButton()->isEnabled());
+            EXPECT_FALSE(sheet().nameProblemLabel()->isVisibleTo(&sheet()));
+            name->setText("   ");
+            EXPECT_FALSE(sheet().doneButton()->isEnabled());
+            EXPECT_TRUE(sheet().nameProblemLabel()->isVisibleTo(&sheet()));
+            EXPECT_EQ(sheet().nameProblemLabel()->text(), "A project needs a name.");
+            sheet().accept(); // Return: still refused, and said
+            EXPECT_TRUE(sheet().isVisible());
+            EXPECT_EQ(sheet().focusWidget(), name);
+            name->setText("Named");
+            EXPECT_TRUE(sheet().doneButton()->isEnabled());
+            EXPECT_FALSE(sheet().nameProblemLabel()->isVisibleTo(&sheet()));
+            sheet().cancelButton()->click();
+        };
+        if (c.editing) {
+            editSelected({"Beta"}, inSheet);
+        } else {
+            editor().add();
+            inSheet();
+        }
+        EXPECT_FALSE(sheet().isVisible());
+        EXPECT_EQ(QVTaskLibrary::sharedLibrary().namesOfTasks().size(), 5);
+        EXPECT_TRUE(alerts.shown.isEmpty());
+    }
+}
+
+TEST_F(ProjectSheetTest, TheSheetsButtonsStandByTheirRoles)
+{
+    editor().add();
+    auto* box = qobject_cast<QDialogButtonBox*>(sheet().doneButton()->parentWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->buttonRole(sheet().doneButton()), QDialogButtonBox::AcceptRole);
+    EXPECT_EQ(box->buttonRole(sheet().cancelButton()), QDialogButtonBox::RejectRole);
+    EXPECT_TRUE(sheet().doneButton()->isDefault());
+    sheet().cancelButton()->click();
 }
 
 TEST_F(ProjectSheetTest, EditingLoadsTheProjectAndDoneStoresIt)
@@ -210,15 +268,24 @@ TEST_F(ProjectSheetTest, RenamingTheCurrentProjectKeepsItCurrent)
 TEST_F(ProjectSheetTest, AnEditedProjectMayNotTakeAnotherProjectsName)
 {
     bool stayedOpen = false;
+    bool saidWhy = false;
+    bool focusBack = false;
     QSignalSpy beeps(&editor(), &ZRProjectEditor::beeped);
     editSelected({"Beta"}, [&] {
         sheet().projectNameTextField()->setText("Gamma");
+        sheet().doneButton()->setFocus(); // as a click on it does
         sheet().doneButton()->click();
         stayedOpen = sheet().isVisible();
+        saidWhy = sheet().nameProblemLabel()->isVisibleTo(&sheet()) &&
+                  sheet().nameProblemLabel()->text() ==
+                      "Another project is already named \u201cGamma\u201d.";
+        focusBack = sheet().focusWidget() == sheet().projectNameTextField();
         sheet().projectNameTextField()->setText("Beta"); // its own name is fine
         sheet().doneButton()->click();
     });
     EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(saidWhy);
+    EXPECT_TRUE(focusBack);
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_NE(record("Beta"), nullptr);
     EXPECT_EQ(QVTaskLibrary::sharedLibrary().namesOfTasks().count("Gamma"), 1);

@@ -72,7 +72,8 @@ TEST_F(UpdateCheckTest, CheckForUpdatesSaysWhatItFound)
         const char* expectedMessage;
         const char* expectedInInformative;
     } cases[] = {
-        {"no feed set", "", "", 200, "No update feed is set.", "UpdateFeedURL"},
+        {"no feed set", "", "", 200, "This copy of Velmora does not check for updates itself.",
+         "software updater"},
         {"a newer version", nullptr,
          R"({"version": "99.1", "url": "https://example.org/v", "notes": "Faster."})", 200,
          "A new version of Velmora is available.", "Velmora 99.1 is available; you have"},
@@ -100,6 +101,8 @@ TEST_F(UpdateCheckTest, CheckForUpdatesSaysWhatItFound)
         EXPECT_EQ(alerts.shown[0].messageText, c.expectedMessage);
         EXPECT_TRUE(alerts.shown[0].informativeText.contains(c.expectedInInformative))
             << alerts.shown[0].informativeText.toStdString();
+        // Words for the user, never the name of a setting.
+        EXPECT_FALSE(alerts.shown[0].informativeText.contains(QVUpdateFeedURLDefaultsKey));
     }
 }
 

@@ -353,7 +353,8 @@ TEST_F(IdleControllerTest, TheMessageBoxShowsTheChooserAboveItsButtons)
                 moveBack = button;
         ASSERT_TRUE(moveBack);
         EXPECT_TRUE(moveBack->isDefault());
-        EXPECT_TRUE(moveBack->hasFocus());
+        // The box takes the keyboard once the window system made it active.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return moveBack->hasFocus(); }));
         QTest::keyClick(box, Qt::Key_Return); // through the application's key routing
     });
     const velmora::AlertAnswer answer = dialogs.run(alert);

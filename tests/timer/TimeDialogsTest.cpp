@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -196,6 +197,9 @@ TEST_F(TimeDialogsTest, ResetAsksFromTheMenusAndNotAfterPosting)
                       QStringLiteral("Are you sure you want to reset the timer?"));
             EXPECT_EQ(alerts.shown[0].defaultButton, QStringLiteral("Reset"));
             EXPECT_EQ(alerts.shown[0].alternateButton, QStringLiteral("Cancel"));
+            // Reset destroys the time: Return must not press it.
+            EXPECT_EQ(alerts.shown[0].destructiveResponse, AlertResponse::Default);
+            EXPECT_EQ(alerts.shown[0].cancelResponse, AlertResponse::Alternate);
             EXPECT_EQ(alerts.shown[0].informativeText,
                       QStringLiteral("Resetting the timer will set the current time to 00:00:00. "
                                      "This action can't be undone."));
@@ -206,6 +210,32 @@ TEST_F(TimeDialogsTest, ResetAsksFromTheMenusAndNotAfterPosting)
         EXPECT_EQ(storedSeconds(QStringLiteral("Alpha")), c.resets ? 0u : 3725u);
         // A cancelled question leaves the clock running as it was.
         EXPECT_EQ(ZRHeartbeat::isBeating(), !c.resets);
+    }
+}
+
+TEST_F(TimeDialogsTest, TheDialogButtonsStandByTheirRoles)
+{
+    launch();
+    const struct
+    {
+        const char* label;
+        QPushButton* done;
+        QPushButton* cancel;
+    } cases[] = {
+        {"Round Time", controller->timeRoundingWindow()->doneButton(),
+         controller->timeRoundingWindow()->cancelButton()},
+        {"Edit Time", controller->timeModifyingWindow()->doneButton(),
+         controller->timeModifyingWindow()->cancelButton()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        // In one button box, so that the desktop's convention orders them.
+        auto* box = qobject_cast<QDialogButtonBox*>(c.done->parentWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(c.cancel->parentWidget(), box);
+        EXPECT_EQ(box->buttonRole(c.done), QDialogButtonBox::AcceptRole);
+        EXPECT_EQ(box->buttonRole(c.cancel), QDialogButtonBox::RejectRole);
+        EXPECT_TRUE(c.done->isDefault());
     }
 }
 

@@ -50,45 +50,59 @@ void keepScreenshot(const QImage& image, const char* name)
     }
 }
 
-// The real program on a display of its own: the clock started with the timer window's
-// button, no input for longer than the idle limit, then a pointer move: the idle dialog
-// opens. Return answers it ("Move Timer Back") and the program quits cleanly.
-TEST(IdleDialogUnderXvfb, ComingBackAfterTheLimitOpensTheIdleDialog)
+// The real program on a display of its own, with no tray there: the timer window is
+// shown instead of the pill.
+class TimerWindowOnXvfb : public testing::Test
 {
-    const QStringList missing = XvfbProgram::missingTools();
-    if (!missing.isEmpty())
-        GTEST_SKIP() << "missing: " << missing.join(QLatin1Char(' ')).toStdString();
+protected:
+    void SetUp() override
+    {
+        const QStringList missing = XvfbProgram::missingTools();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "missing: " << missing.join(QLatin1Char(' ')).toStdString();
+        QString why;
+        ASSERT_TRUE(x.start(&why)) << why.toStdString();
+        writeSettings(x.home() + QStringLiteral("/config"));
+        ASSERT_TRUE(x.launch(QStringLiteral(VELMORA_EXECUTABLE), &why)) << why.toStdString();
+        const QStringList windows = x.waitForVisibleWindows(velmoraName, 1, 15000);
+        ASSERT_EQ(windows.size(), 1) << programOutput();
+        timerWindow = windows.first();
+    }
 
-    XvfbProgram x;
-    QString why;
-    ASSERT_TRUE(x.start(&why)) << why.toStdString();
-    writeSettings(x.home() + QStringLiteral("/config"));
-    ASSERT_TRUE(x.launch(QStringLiteral(VELMORA_EXECUTABLE), &why)) << why.toStdString();
-    const auto programOutput = [&x] {
+    std::string programOutput()
+    {
         return QString::fromLocal8Bit(x.program().readAllStandardError()).toStdString();
-    };
-
-    // No tray on this display: the timer window is shown instead.
-    const QString velmoraName = QStringLiteral("^Velmora$");
-    const QStringList windows = x.waitForVisibleWindows(velmoraName, 1, 15000);
-    ASSERT_EQ(windows.size(), 1) << programOutput();
-    const QString timerWindow = windows.first();
-
-    // The button at its place and drawn: green while stopped, red once running.
-    const auto buttonColour = [&] {
+    }
+    // The play button as drawn: green while stopped, red once running.
+    QColor buttonColour()
+    {
         const QImage shot = x.grab(timerWindow);
         return shot.isNull() ? QColor() : shot.pixelColor(playButtonX - 7, playButtonY);
-    };
-    const auto waitForButton = [&](const std::function<bool(const QColor&)>& wanted) {
+    }
+    bool waitForButton(const std::function<bool(const QColor&)>& wanted)
+    {
         for (int i = 0; i < 50; ++i) {
             if (wanted(buttonColour()))
                 return true;
             QThread::msleep(200);
         }
         return false;
-    };
-    const auto light = [](const QColor& c) { return c.isValid() && c.lightness() > 170; };
-    const auto red = [](const QColor& c) { return c.isValid() && c.red() > c.green() + 60; };
+    }
+    static bool light(const QColor& c) { return c.isValid() && c.lightness() > 170; }
+    static bool red(const QColor& c) { return c.isValid() && c.red() > c.green() + 60; }
+
+    const QString velmoraName = QStringLiteral("^Velmora$");
+    XvfbProgram x;
+    QString timerWindow;
+};
+
+using IdleDialogUnderXvfb = TimerWindowOnXvfb;
+
+// The real program on a display of its own: the clock started with the timer window's
+// button, no input for longer than the idle limit, then a pointer move: the idle dialog
+// opens. Return answers it ("Move Timer Back") and the program quits cleanly.
+TEST_F(IdleDialogUnderXvfb, ComingBackAfterTheLimitOpensTheIdleDialog)
+{
     ASSERT_TRUE(waitForButton(light)) << "the timer window was not drawn";
 
     x.tool(QStringLiteral("xdotool"),
@@ -169,6 +183,38 @@ TEST(TimerUnderXvfb, ARightClickOnThePillOpensEditTime)
             QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_EQ(x.waitForVisibleWindows(QStringLiteral("^Edit Time$"), 0, 5000).size(), 0);
     EXPECT_EQ(x.terminate(), 0);
+}
+
+using TimerKeysUnderXvfb = TimerWindowOnXvfb;
+
+// The keyboard alone, as the desktop delivers it: Return and Space start and stop the
+// clock in the timer window, Ctrl+, opens the preferences, and Ctrl+Q in the preferences
+// ends the program, as the status menu shows beside its items.
+TEST_F(TimerKeysUnderXvfb, TheKeysWorkInOurWindows)
+{
+    const auto press = [&](const QString& window, const QString& keys) {
+        x.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                           window, QStringLiteral("key"), keys});
+    };
+    const auto stopped = [](const QColor& c) { return light(c) && !red(c); };
+    ASSERT_TRUE(waitForButton(stopped)) << "the timer window was not drawn";
+
+    for (const char* key : {"Return", "space"}) {
+        SCOPED_TRACE(key);
+        press(timerWindow, QString::fromLatin1(key));
+        EXPECT_TRUE(waitForButton(red)) << "the clock did not start";
+        press(timerWindow, QString::fromLatin1(key));
+        EXPECT_TRUE(waitForButton(stopped)) << "the clock did not stop";
+    }
+
+    press(timerWindow, QStringLiteral("ctrl+comma"));
+    const QStringList preferences =
+        x.waitForVisibleWindows(QStringLiteral("^Velmora Preferences$"), 1, 5000);
+    ASSERT_EQ(preferences.size(), 1) << "Ctrl+, did not open the preferences";
+
+    press(preferences.first(), QStringLiteral("ctrl+q"));
+    EXPECT_TRUE(x.program().waitForFinished(15000)) << "Ctrl+Q did not end the program";
+    EXPECT_EQ(x.program().exitCode(), 0);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "ZRHeartbeat.h"
 #include "ZRImageLibrary.h"
 #include "ZRNotifier.h"
+#include "ZRPreferencesWindow.h"
 #include "ZRTaskPopUpButton.h"
+#include "ZRTimeRoundingWindow.h"
 #include "ZRTimeView.h"
 #include "ZRTimerWindow.h"
 #include "ZRTitleDivider.h"
@@ -12,8 +14,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QImage>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -105,6 +109,80 @@ TEST_F(TimerWindowTest, TheWindowShowsTheTimeItsNoticeAndAStrongDivider)
     window->hide();
 }
 
+TEST_F(TimerWindowTest, SpaceAndEnterStartAndStopTheClock)
+{
+    launch();
+    ZRTimerWindow* window = controller->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // The time has the focus when the window opens.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->timeView()->hasFocus(); }));
+    const struct
+    {
+        const char* label;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool onPopUp; // the focus on the project chooser
+    } cases[] = {
+        {"Space on the time", Qt::Key_Space, Qt::NoModifier, false},
+        {"Return", Qt::Key_Return, Qt::NoModifier, false},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, false},
+        {"Return with the chooser focused", Qt::Key_Return, Qt::NoModifier, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QWidget* target = c.onPopUp ? static_cast<QWidget*>(window->taskPopUpButton())
+                                    : static_cast<QWidget*>(window->timeView());
+        target->setFocus();
+        ASSERT_FALSE(ZRHeartbeat::isBeating());
+        QTest::keyClick(target, c.key, c.modifiers);
+        EXPECT_TRUE(ZRHeartbeat::isBeating());
+        QTest::keyClick(target, c.key, c.modifiers);
+        EXPECT_FALSE(ZRHeartbeat::isBeating());
+    }
+    window->hide();
+}
+
+TEST_F(TimerWindowTest, TheKeysTheMenuShowsWorkInTheTimerWindow)
+{
+    launch();
+    ZRTimerWindow* window = controller->window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // Ctrl+, as the status menu shows beside "Preferences...".
+    QTest::keyClick(window->timeView(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->preferencesWindow()->isVisible(); }));
+    controller->preferencesWindow()->close();
+    // Ctrl+Shift+U checks for updates, which says so.
+    QTest::keyClick(window->timeView(), Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_TRUE(alerts.shown[0].messageText.contains("updates"));
+    window->hide();
+}
+
+TEST_F(TimerWindowTest, DialogsFollowADarkDesktop)
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    launch();
+    QDialog* dialog = controller->timeRoundingWindow();
+    dialog->adjustSize();
+    auto* divider = dialog->findChild<ZRTitleDivider*>();
+    ASSERT_TRUE(divider);
+    const QImage shown = dialog->grab().toImage();
+    const QPoint lowerLine = divider->mapTo(dialog, QPoint(divider->width() / 2, 1));
+    // No white line across a dark dialog.
+    EXPECT_LT(shown.pixelColor(lowerLine).lightness(), 90);
+    const QPoint background(4, 4);
+    EXPECT_LT(shown.pixelColor(background).lightness(), 90) << "the desktop's own colour";
+    QApplication::setPalette(before);
+}
+
 TEST(ApplicationIcon, IsDrawnSharpAtEverySize)
 {
     const QIcon icon = ZRImageLibrary::applicationIcon();
@@ -121,6 +199,21 @@ TEST(ApplicationIcon, IsDrawnSharpAtEverySize)
     for (const char* name :
          {"TimeWellLeft", "TimeWellFill", "TimeWellRight", "HeartbeatBeating", "HeartbeatStopped"})
         EXPECT_TRUE(ZRImageLibrary::hasImageNamed(QLatin1String(name))) << name;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TimerWindowTest, WithoutProjectsTheChooserSaysSo)
+{
+    controller = std::make_unique<VelmoraAppDelegate>(); // an empty settings store
+    controller->applicationDidFinishLaunching();
+    ZRTaskPopUpButton* button = controller->window()->taskPopUpButton();
+    EXPECT_EQ(button->title(), QStringLiteral("No Projects"));
+    ASSERT_TRUE(button->pullDownMenu());
+    EXPECT_EQ(titlesOf(button->pullDownMenu()), QStringList{QStringLiteral("No Projects")});
+    EXPECT_FALSE(button->pullDownMenu()->actions().first()->isEnabled());
 }
 
 } // namespace

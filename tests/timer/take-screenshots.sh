@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Screenshots of the timer window, its context menu, the Edit Time and Round Time
-# dialogs and the idle dialog, taken from the real program on a virtual display.
+# dialogs, the preferences (both panes, the project sheet, the remove and reset
+# questions) and the idle dialog, taken from the real program on a virtual display.
 #
 #   tests/timer/take-screenshots.sh path/to/velmora [output folder]   (default ./screenshots)
 #
-# With trayer installed a second run shows the pill in a tray as well.
+# With trayer installed a second run shows the pill in a tray as well. DARK=1 takes them
+# on a dark desktop palette (through qt6ct, when it is installed); DESKTOP=XFCE orders
+# dialog buttons as Xfce does.
 set -euo pipefail
 
 velmora=${1:?usage: take-screenshots.sh path/to/velmora [output folder]}
@@ -15,6 +18,13 @@ screen=1024x700x24
 # shellcheck source=virtual-session.sh
 . "$(dirname "$0")/virtual-session.sh"
 export QT_XCB_GL_INTEGRATION=none
+[ -n "${DESKTOP:-}" ] && export XDG_CURRENT_DESKTOP="$DESKTOP"
+if [ -n "${DARK:-}" ] && [ -f /usr/share/qt6ct/colors/darker.conf ]; then
+  mkdir -p "$XDG_CONFIG_HOME/qt6ct"
+  printf '[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\nstyle=Fusion\n' \
+    >"$XDG_CONFIG_HOME/qt6ct/qt6ct.conf"
+  export QT_QPA_PLATFORMTHEME=qt6ct
+fi
 
 # Three projects, the second current with 1:02:05 on it; an idle limit of 3 seconds.
 cat >"$XDG_CONFIG_HOME/Velmora/Velmora.plist" <<'PLIST'
@@ -82,6 +92,38 @@ round=$(window_named '^Round Time$')
 shot "$round" round-time.png
 xdotool key Escape
 sleep 0.4
+
+# The preferences, opened with the key the status menu shows.
+xdotool windowfocus --sync "$timer" key ctrl+comma
+prefs=$(window_named '^Velmora Preferences$')
+sleep 0.8
+shot "$prefs" preferences-general.png
+xdotool mousemove --window "$prefs" 110 35 click 1 # the Projects item of the toolbar
+sleep 0.8
+shot "$prefs" preferences-projects.png
+eval "$(xdotool getwindowgeometry --shell "$prefs")"
+xdotool mousemove --window "$prefs" 58 $((HEIGHT - 28)) click 1 # Add Project...
+sheet=$(window_named '^Project$')
+sleep 0.6
+xdotool windowfocus --sync "$sheet" key ctrl+a BackSpace
+sleep 0.4
+shot "$sheet" project-sheet-no-name.png
+xdotool windowfocus --sync "$sheet" key Escape
+sleep 0.4
+xdotool mousemove --window "$prefs" 120 104 click 1 # the first project
+sleep 0.3
+xdotool key Delete # asks first
+sleep 0.8
+shot root remove-question.png
+xdotool key Escape
+sleep 0.3
+xdotool mousemove --window "$timer" 200 120 click 3
+sleep 0.5
+xdotool key Down Down Return # Reset Timer...
+sleep 0.8
+shot root reset-question.png
+xdotool key Escape
+sleep 0.3
 
 # The clock running, then away for longer than the limit, then back.
 xdotool mousemove --window "$timer" 34 50 click 1
