@@ -41,8 +41,8 @@ bool VelmoraControlService::registerOnSessionBus(QString* error)
 namespace {
 const QString kErrorPrefix = QStringLiteral("io.velmora.Velmora.Error.");
 
-// While a call runs, alerts are not shown but kept: questions get their cautious answer
-// (the alternate button), messages their only one. The caller hears what they say, and
+// While a call runs, alerts are not shown but kept: questions get the answer that leaves
+// things as they are, messages their only one. The caller hears what they say, and
 // the messages appear on screen once the call has been answered.
 class AlertsOfOneCall : public velmora::AlertService
 {
@@ -71,7 +71,7 @@ public:
         _kept.append(alert);
         velmora::AlertAnswer answer;
         if (!alert.alternateButton.isEmpty())
-            answer.response = velmora::AlertResponse::Alternate;
+            answer.response = alert.cancelResponse;
         return answer;
     }
 

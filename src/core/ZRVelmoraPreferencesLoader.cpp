@@ -137,6 +137,7 @@ void ZRVelmoraPreferencesLoader::_reregisterKeyCombo()
 {
     if (g_shortcutRegistrar)
         g_shortcutRegistrar(keyboardShortcut);
+    saveSoon(); // a new shortcut is kept at once, not only when the window closes
 }
 
 namespace {

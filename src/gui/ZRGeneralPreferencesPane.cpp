@@ -52,13 +52,16 @@ ZRGeneralPreferencesPane::ZRGeneralPreferencesPane(ZRVelmoraPreferencesLoader& p
     layout->addLayout(form);
     layout->addStretch(1);
 
-    // The loader keeps these until the next save.
-    connect(_autoCheckForUpdates, &QCheckBox::toggled, this,
-            [this](bool on) { _preferences.checkForUpdatesAtStart = on; });
-    connect(_allowShaking, &QCheckBox::toggled, this,
-            [this](bool on) { _preferences.allowShaking = on; });
-    connect(_resetTimerAfterPosting, &QCheckBox::toggled, this,
-            [this](bool on) { _preferences.resetTimerUponPosting = on; });
+    // Each of these is written to the settings file as soon as it changes.
+    auto keep = [this](QCheckBox* box, bool ZRVelmoraPreferencesLoader::*setting) {
+        connect(box, &QCheckBox::toggled, this, [this, setting](bool on) {
+            _preferences.*setting = on;
+            _preferences.saveSoon();
+        });
+    };
+    keep(_autoCheckForUpdates, &ZRVelmoraPreferencesLoader::checkForUpdatesAtStart);
+    keep(_allowShaking, &ZRVelmoraPreferencesLoader::allowShaking);
+    keep(_resetTimerAfterPosting, &ZRVelmoraPreferencesLoader::resetTimerUponPosting);
     // These two act at once, on the user's click only.
     connect(_showIconInDock, &QCheckBox::clicked, this,
             &ZRGeneralPreferencesPane::toggleIconInDock);

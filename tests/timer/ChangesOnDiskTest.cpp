@@ -9,8 +9,10 @@
 #include "QVTreeNode.h"
 #include "SettingsStore.h"
 #include "ZRDefaultsKeys.h"
+#include "ZRGeneralPreferencesPane.h"
 #include "ZRHeartbeat.h"
 #include "ZRNotifier.h"
+#include "ZRPreferencesWindow.h"
 #include "ZRPullDownButton.h"
 #include "ZRTimeEditor.h"
 #include "ZRTimeModifyingWindow.h"
@@ -151,6 +153,16 @@ TEST_F(ChangesOnDiskTest, LibraryChangesReachTheDiskWithoutClosingTheWindow)
     velmora::ZRNotifier::post(QLatin1String(velmora::ZRTaskListUpdated));
     EXPECT_TRUE(QTest::qWaitFor([] { return secondsOnDisk("Renamed") == 300u; }, 5000));
     EXPECT_EQ(secondsOnDisk("Gamma"), std::nullopt);
+}
+
+// A setting changed in the General pane is on disk while the window is still open.
+TEST_F(ChangesOnDiskTest, GeneralSettingsReachTheDiskWhileTheWindowIsOpen)
+{
+    launch();
+    ZRGeneralPreferencesPane* general = controller->preferencesWindow()->generalPreferences();
+    general->resetTimerAfterPosting()->click();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return settingsOnDisk().value(QVResetTimerUponPostingDefaultsKey).toBool(); }, 5000));
 }
 
 } // namespace
