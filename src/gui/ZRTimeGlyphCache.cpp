@@ -31,6 +31,11 @@ qreal ZRTimeGlyphCache::descent(int pixelSize)
     return _size(pixelSize).descent;
 }
 
+qreal ZRTimeGlyphCache::capHeight(int pixelSize)
+{
+    return _size(pixelSize).capHeight;
+}
+
 void ZRTimeGlyphCache::drawText(QPainter& painter, const QPointF& origin, const QString& text,
                                 int pixelSize)
 {
@@ -64,7 +69,9 @@ ZRTimeGlyphCache::Size& ZRTimeGlyphCache::_size(int pixelSize)
     auto found = _sizes.find(pixelSize);
     if (found == _sizes.end()) {
         found = _sizes.insert(pixelSize, Size());
-        found->descent = QFontMetricsF(_fontOfSize(pixelSize)).descent();
+        const QFontMetricsF metrics(_fontOfSize(pixelSize));
+        found->descent = metrics.descent();
+        found->capHeight = metrics.capHeight();
     }
     return *found;
 }

@@ -141,9 +141,12 @@ protected:
     std::unique_ptr<ZRVelmoraStatusView> _view;
 };
 
-TEST_F(StatusNotifierTrayTest, RegistersWithTheWatcherAndExportsTheWidePill)
+// Hosts draw every icon in a square and take the largest image they are offered: the
+// pill goes out square, hours over minutes, at 1x and 2x.
+TEST_F(StatusNotifierTrayTest, RegistersWithTheWatcherAndExportsASquarePill)
 {
     showPill(false);
+    _view->setProjectNameSource([] { return QStringLiteral("Website redesign"); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return _item->isEmbedded(); }, 10000));
     EXPECT_TRUE(_item->serviceName().startsWith(
         QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid())));
@@ -161,21 +164,27 @@ TEST_F(StatusNotifierTrayTest, RegistersWithTheWatcherAndExportsTheWidePill)
     EXPECT_EQ(properties.value("XAyatanaLabel").toString(), "01:23:45");
     EXPECT_EQ(properties.value("XAyatanaLabelGuide").toString(), "00:00:00");
 
+    velmora::SniToolTip toolTip;
+    properties.value("ToolTip").value<QDBusArgument>() >> toolTip;
+    EXPECT_EQ(toolTip.title, "Website redesign");
+    EXPECT_EQ(toolTip.description, "01:23:45 — stopped");
+
     const QList<SniPixmap> pixmaps = pixmapsOf(properties.value("IconPixmap"));
     ASSERT_EQ(pixmaps.size(), 2);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const int scale = i + 1;
         const SniPixmap& pixmap = pixmaps.at(i);
-        EXPECT_EQ(pixmap.width, 60 * scale); // wide, not squeezed into a square
+        EXPECT_EQ(pixmap.width, 22 * scale);
         EXPECT_EQ(pixmap.height, 22 * scale);
         ASSERT_EQ(pixmap.bytes.size(), qsizetype(pixmap.width) * pixmap.height * 4);
         const QImage image = imageOf(pixmap);
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
-        EXPECT_EQ(image.pixel(5 * scale, 3 * scale), qRgba(0, 0, 0, 255)); // the pill's top
+        EXPECT_EQ(image.pixel(3 * scale, 2 * scale), qRgba(0, 0, 0, 255)); // the pill's top
         const Ink ink = lightInk(image, image.rect());
-        EXPECT_GT(ink.count, 40 * scale);
-        EXPECT_NEAR(ink.box.center().x(), 31.5 * scale, 2 * scale);
+        EXPECT_GT(ink.count, 20 * scale);
+        EXPECT_NEAR(ink.box.center().x(), 11 * scale, 2 * scale);
+        EXPECT_TRUE(QRect(2 * scale, 2 * scale, 18 * scale, 18 * scale).contains(ink.box));
     }
 }
 

@@ -66,7 +66,7 @@ QString gdbusCall(const QString& service, const QString& path, const QString& me
     return result.exitCode == 0 ? result.output : QStringLiteral("error: ") + result.output;
 }
 
-int runTrayTests(int argc, char** argv)
+int runTrayTests(int argc, char** argv, const QSize& screen)
 {
     ::testing::InitGoogleTest(&argc, argv);
     bool listing = false;
@@ -74,7 +74,7 @@ int runTrayTests(int argc, char** argv)
         listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
     TraySession traySession;
     session = &traySession;
-    if (!listing && !traySession.start()) {
+    if (!listing && !traySession.start(screen)) {
         std::fprintf(stderr, "cannot start the test session: %s\n",
                      qPrintable(traySession.error()));
         return 1;

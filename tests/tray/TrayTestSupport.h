@@ -41,5 +41,6 @@ QString rootWindowId();
 QString gdbusCall(const QString& service, const QString& path, const QString& method,
                   const QStringList& arguments = {});
 
-// Runs the test program: starts the session unless only listing the tests.
-int runTrayTests(int argc, char** argv);
+// Runs the test program: starts the session (a screen of the given size) unless only
+// listing the tests.
+int runTrayTests(int argc, char** argv, const QSize& screen = QSize(480, 120));
