@@ -131,7 +131,7 @@ QSize XEmbedTray::slotSize() const
 void XEmbedTray::setPreferredSize(const QSize& logicalSize)
 {
     _preferredSize = logicalSize;
-    _window->setRequestedSize(_requestedSize());
+    _window->setRequestedSize(_requestedSize(), !_embedded);
 }
 
 QRect XEmbedTray::globalGeometry() const
@@ -164,7 +164,7 @@ bool XEmbedTray::_dock()
     if (_hints.offersAlpha != _window->hasAlpha())
         _replaceWindow();
     else
-        _window->setRequestedSize(_requestedSize());
+        _window->setRequestedSize(_requestedSize(), !_embedded);
 
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
@@ -242,7 +242,7 @@ bool XEmbedTray::nativeEventFilter(const QByteArray& eventType, void* message, q
             X11SystemTray::isManagerHint(changed->atom)) {
             // A new visual only counts at the next docking; the size asked for, at once.
             _hints = X11SystemTray::managerHints(_manager);
-            _window->setRequestedSize(_requestedSize());
+            _window->setRequestedSize(_requestedSize(), !_embedded);
         }
         break;
     }

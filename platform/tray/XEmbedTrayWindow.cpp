@@ -24,7 +24,7 @@ XEmbedTrayWindow::XEmbedTrayWindow(const QSize& requestedSize, bool alpha) : _al
         withAlpha.setAlphaBufferSize(8); // Qt then creates the window with a 32-bit visual
         setFormat(withAlpha);
     }
-    setRequestedSize(requestedSize);
+    setRequestedSize(requestedSize, true);
 }
 
 XEmbedTrayWindow::~XEmbedTrayWindow()
@@ -33,12 +33,11 @@ XEmbedTrayWindow::~XEmbedTrayWindow()
         xcb_free_gc(X11SystemTray::connection(), _graphicsContext);
 }
 
-void XEmbedTrayWindow::setRequestedSize(const QSize& logicalSize)
+void XEmbedTrayWindow::setRequestedSize(const QSize& logicalSize, bool resizeToo)
 {
-    if (logicalSize == minimumSize())
-        return;
-    setMinimumSize(logicalSize); // goes out as WM_NORMAL_HINTS: trays size icons from it
-    resize(logicalSize);
+    setMinimumSize(logicalSize);
+    if (resizeToo)
+        resize(logicalSize);
 }
 
 bool XEmbedTrayWindow::setImages(const QList<QImage>& images)

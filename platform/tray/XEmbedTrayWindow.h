@@ -22,9 +22,11 @@ public:
     ~XEmbedTrayWindow() override;
 
     bool hasAlpha() const { return _alpha; }
-    // Asks the tray for this size: WM_NORMAL_HINTS, which trays size icons by, and a
-    // resize request.
-    void setRequestedSize(const QSize& logicalSize);
+    // Asks the tray for this size through WM_NORMAL_HINTS, which trays size icons by and
+    // watch for changes. Only a window not yet in a tray is resized: the tray alone sizes
+    // the windows it holds, and a resize of ours would leave Qt believing in a size the
+    // tray never gave.
+    void setRequestedSize(const QSize& logicalSize, bool resizeToo);
 
     // Picks the image whose device pixel ratio suits this window. False when nothing
     // changed.

@@ -1,6 +1,7 @@
 #include "TrayTestSupport.h"
 
 #include <QGuiApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,20 @@ QImage takeScreenshot(const QString& name)
     traySession().run(QStringLiteral("import"),
                       {QStringLiteral("-window"), QStringLiteral("root"), path});
     return QImage(path);
+}
+
+QImage screenshotWhen(const QString& name, const std::function<bool(const QImage&)>& check,
+                      int timeoutMs)
+{
+    QImage shot;
+    // The caller checks the answer: it says what it looked for.
+    [[maybe_unused]] const bool passed = QTest::qWaitFor(
+        [&] {
+            shot = takeScreenshot(name);
+            return !shot.isNull() && check(shot);
+        },
+        timeoutMs);
+    return shot;
 }
 
 QString gdbusCall(const QString& service, const QString& path, const QString& method,

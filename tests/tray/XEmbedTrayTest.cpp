@@ -96,18 +96,23 @@ TEST_F(XEmbedTrayTest, DocksAtThePillsWidth)
 TEST_F(XEmbedTrayTest, TheTrayShowsTheWholeReadablePill)
 {
     ASSERT_TRUE(view);
-    QTest::qWait(500);
     const WindowPlacement placement = windowPlacement(xembed()->windowId());
-    const QImage shot = takeScreenshot(QStringLiteral("tray-trayer-xembed"));
-    ASSERT_FALSE(shot.isNull());
+    EXPECT_FALSE(xembed()->hasAlpha()); // trayer offers no visual with alpha
     const QRect pill = pillOnScreen(placement.rect, QPoint(2, 2));
-    const Ink ink = lightInk(shot, pill.adjusted(1, 1, -1, -1)); // inside the round corners
-    EXPECT_GT(ink.count, 40);
-    EXPECT_GE(ink.box.width(), 45); // all eight characters of 01:23:45
-    EXPECT_GE(ink.box.height(), 8);
+    // Ink inside the round corners: all eight characters of 01:23:45, readable.
+    const auto readable = [&](const QImage& shot) {
+        const Ink ink = lightInk(shot, pill.adjusted(1, 1, -1, -1));
+        return ink.count > 40 && ink.box.width() >= 45 && ink.box.height() >= 8;
+    };
+    const QImage shot = screenshotWhen(QStringLiteral("tray-trayer-xembed"), readable);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(readable(shot));
     EXPECT_EQ(QColor(shot.pixel(pill.left() + 3, pill.top() + 1)).lightness(), 0);
-    // The window is shaped to the pill: the tray's own background shows at the margin.
-    EXPECT_GT(QColor(shot.pixel(pill.left() - 1, pill.top() + 1)).lightness(), 60);
+    // Around the pill the tray's own background shows, copied under the pill's picture.
+    const QColor tray(shot.pixel(placement.rect.right() + 3, placement.rect.center().y()));
+    EXPECT_GT(tray.lightness(), 60);
+    EXPECT_EQ(QColor(shot.pixel(pill.left() - 1, pill.top() + 1)).rgb(), tray.rgb());
+    EXPECT_EQ(QColor(shot.pixel(placement.rect.left(), placement.rect.top())).rgb(), tray.rgb());
 }
 
 TEST_F(XEmbedTrayTest, TheSmallLayoutIsShownAsSoonAsItIsChosen)
@@ -115,18 +120,21 @@ TEST_F(XEmbedTrayTest, TheSmallLayoutIsShownAsSoonAsItIsChosen)
     ASSERT_TRUE(view);
     defaults->setValue(QStringLiteral("QVTimerSize"), 0); // the default
     ZRHeartbeat::setCurrentTime(1 * 3600 + 23 * 60 + 46); // the next tick draws it
-    QTest::qWait(500);
     const QRect window = windowPlacement(xembed()->windowId()).rect;
-    const QImage shot = takeScreenshot(QStringLiteral("tray-trayer-xembed-small"));
-    ASSERT_FALSE(shot.isNull());
     const QRect pill = pillOnScreen(window, QPoint(5, 4));
-    const Ink ink = lightInk(shot, pill.adjusted(1, 1, -1, -1)); // inside the round corners
-    EXPECT_GT(ink.count, 25);
-    EXPECT_GE(ink.box.width(), 35);
-    EXPECT_LE(ink.box.height(), 7); // 9-pixel digits
+    // 9-pixel digits inside the round corners, the tray's background where the large
+    // pill was.
+    const auto small = [&](const QImage& shot) {
+        const Ink ink = lightInk(shot, pill.adjusted(1, 1, -1, -1));
+        return ink.count > 25 && ink.box.width() >= 35 && ink.box.height() <= 7 &&
+               QColor(shot.pixel(pill.left() - 2, pill.top() + 1)).lightness() > 60;
+    };
+    const QImage shot = screenshotWhen(QStringLiteral("tray-trayer-xembed-small"), small);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(small(shot));
     EXPECT_EQ(QColor(shot.pixel(pill.left() + 3, pill.top() + 1)).lightness(), 0);
-    EXPECT_GT(QColor(shot.pixel(pill.left() - 2, pill.top() + 1)).lightness(), 60);
     defaults->setValue(QStringLiteral("QVTimerSize"), 1);
+    ZRHeartbeat::setCurrentTime(1 * 3600 + 23 * 60 + 45);
 }
 
 TEST_F(XEmbedTrayTest, ClicksReachTheProgram)
@@ -142,20 +150,21 @@ TEST_F(XEmbedTrayTest, ClicksReachTheProgram)
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu.size() == 1; }, 5000));
     EXPECT_EQ(menu.at(0).at(0).toPoint(), onScreen.center());
 
-    // Highlighted while the menu is open: the window takes its whole rectangle, and gives
-    // it back when the highlight goes, though only the text changes from tick to tick.
-    const auto marginColour = [&] {
-        QTest::qWait(300);
-        const QImage shot = takeScreenshot(QStringLiteral("tray-trayer-xembed-highlight"));
-        const QRect pill = pillOnScreen(onScreen, QPoint(2, 2));
-        return QColor(shot.pixel(pill.left() - 1, pill.top() + 1));
+    // Highlighted while the menu is open: the whole slot, to its corners, though only
+    // the text changes from tick to tick; and given back when the highlight goes.
+    const QRgb highlight = QGuiApplication::palette().color(QPalette::Highlight).rgb();
+    const auto corner = [&](const QImage& shot) {
+        return QColor(shot.pixel(onScreen.left(), onScreen.top())).rgb();
     };
-    const QColor highlight = QGuiApplication::palette().color(QPalette::Highlight);
-    EXPECT_EQ(marginColour().rgb(), highlight.rgb());
+    const auto highlighted = [&](const QImage& shot) { return corner(shot) == highlight; };
+    EXPECT_TRUE(
+        highlighted(screenshotWhen(QStringLiteral("tray-trayer-xembed-highlight"), highlighted)));
     ZRHeartbeat::setCurrentTime(ZRHeartbeat::currentTime() + 1);
-    EXPECT_EQ(marginColour().rgb(), highlight.rgb());
+    EXPECT_TRUE(
+        highlighted(screenshotWhen(QStringLiteral("tray-trayer-xembed-highlight"), highlighted)));
     view->setHighlighted(false); // as the menu's owner does when it closes
-    EXPECT_NE(marginColour().rgb(), highlight.rgb());
+    const auto plain = [&](const QImage& shot) { return !highlighted(shot); };
+    EXPECT_TRUE(plain(screenshotWhen(QStringLiteral("tray-trayer-xembed-highlight"), plain)));
 
     traySession().run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return editTime.size() == 1; }, 5000));
@@ -169,8 +178,8 @@ TEST_F(XEmbedTrayTest, DocksAgainWhenTheTrayComesBack)
     ASSERT_TRUE(QTest::qWaitFor([] { return !item->isEmbedded(); }, 10000));
     // Handed back to the root window by the departing tray, the icon must not float
     // on the desktop.
-    QTest::qWait(300);
-    EXPECT_FALSE(windowPlacement(xembed()->windowId()).viewable);
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return !windowPlacement(xembed()->windowId()).viewable; }, 10000));
 
     ASSERT_TRUE(traySession().startTrayer());
     ASSERT_TRUE(QTest::qWaitFor([] { return item->isEmbedded(); }, 10000));

@@ -282,6 +282,128 @@ TEST_F(XfceStockPanelTest, HoveringThePillShowsItsToolTip)
     EXPECT_TRUE(QTest::qWaitFor([] { return programPopUps(PopUp::ToolTip).isEmpty(); }, waitMs));
 }
 
+// The pill view of this process in the same panel, in every size and both slots the
+// stock tray gives: square icons (on by default) and full width (the tray's "Square
+// icons" off). Each row follows the one before in the same icon, so a pixel left over
+// from an earlier size or slot would show.
+struct SizeCase
+{
+    const char* name;
+    bool squareIcons;
+    int timerSize;
+    bool hideSeconds;
+};
+
+class XfcePillSizeTest : public XfceStockPanelTest, public ::testing::WithParamInterface<SizeCase>
+{
+protected:
+    static void TearDownTestSuite()
+    {
+        view.reset();
+        item.reset();
+        defaults.reset();
+        dir.reset();
+    }
+
+    static void setSquareIcons(bool on)
+    {
+        // The systray plugin's property, whatever its number in the stock configuration.
+        const QString plugins =
+            traySession()
+                .run(QStringLiteral("xfconf-query"),
+                     {QStringLiteral("-c"), QStringLiteral("xfce4-panel"), QStringLiteral("-p"),
+                      QStringLiteral("/plugins"), QStringLiteral("-l"), QStringLiteral("-v")})
+                .output;
+        const QString plugin =
+            QRegularExpression(QStringLiteral("^(/plugins/plugin-\\d+)\\s+systray$"),
+                               QRegularExpression::MultilineOption)
+                .match(plugins)
+                .captured(1);
+        ASSERT_FALSE(plugin.isEmpty()) << qPrintable(plugins);
+        ASSERT_EQ(
+            traySession()
+                .run(QStringLiteral("xfconf-query"),
+                     {QStringLiteral("-c"), QStringLiteral("xfce4-panel"), QStringLiteral("-p"),
+                      plugin + QStringLiteral("/square-icons"), QStringLiteral("-s"),
+                      on ? QStringLiteral("true") : QStringLiteral("false")})
+                .exitCode,
+            0);
+    }
+
+    static std::unique_ptr<QTemporaryDir> dir;
+    static std::unique_ptr<QSettings> defaults;
+    static std::unique_ptr<velmora::StatusItem> item;
+    static std::unique_ptr<ZRVelmoraStatusView> view;
+};
+
+std::unique_ptr<QTemporaryDir> XfcePillSizeTest::dir;
+std::unique_ptr<QSettings> XfcePillSizeTest::defaults;
+std::unique_ptr<velmora::StatusItem> XfcePillSizeTest::item;
+std::unique_ptr<ZRVelmoraStatusView> XfcePillSizeTest::view;
+
+TEST_P(XfcePillSizeTest, TheSlotShowsExactlyThePillOfThisSize)
+{
+    const SizeCase& c = GetParam();
+    if (!item) {
+        traySession().stopProgram(); // one pill in the tray from here on
+        item = velmora::StatusItem::create(QSize(60, 22));
+        ASSERT_TRUE(item);
+        ASSERT_EQ(item->kind(), "XEmbed");
+        EXPECT_TRUE(static_cast<velmora::XEmbedTray*>(item.get())->hasAlpha())
+            << "xfce4-panel offers a visual with alpha";
+        dir = std::make_unique<QTemporaryDir>();
+        defaults = std::make_unique<QSettings>(dir->filePath(QStringLiteral("defaults.ini")),
+                                               QSettings::IniFormat);
+        view = std::make_unique<ZRVelmoraStatusView>(item.get(), *defaults);
+    }
+    auto* xembed = static_cast<velmora::XEmbedTray*>(item.get());
+    setSquareIcons(c.squareIcons);
+    defaults->setValue(QStringLiteral("QVTimerSize"), c.timerSize);
+    defaults->setValue(QStringLiteral("QVDontDrawSeconds"), c.hideSeconds);
+    ZRHeartbeat::setCurrentTime(projectSeconds); // the tick that draws with the new defaults
+
+    WindowPlacement slot;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            slot = windowPlacement(xembed->windowId());
+            return slot.viewable && slot.rect.size() == item->slotSize() &&
+                   (slot.rect.width() == slot.rect.height()) == c.squareIcons;
+        },
+        waitMs))
+        << slot.rect.width() << "x" << slot.rect.height();
+    if (!c.squareIcons) {
+        EXPECT_GE(slot.rect.width(), c.hideSeconds ? 47 : 59);
+    }
+    QImage shown;
+    QImage expected;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            // The panel may still be moving the icons about after a change of width.
+            slot = windowPlacement(xembed->windowId());
+            expected = overBackground(view->render(1.0), panelBeside(slot.rect));
+            shown = screenArea(slot.rect);
+            return differingPixels(shown, expected) == 0;
+        },
+        waitMs))
+        << differingPixels(shown, expected) << " pixels differ; see tray-xfce-stock-" << c.name
+        << "-shown.png and -expected.png";
+    const QString prefix =
+        QStringLiteral(VELMORA_TRAY_SCREENSHOT_DIR "/tray-xfce-stock-") + QLatin1String(c.name);
+    shown.save(prefix + QStringLiteral("-shown.png"));
+    expected.save(prefix + QStringLiteral("-expected.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, XfcePillSizeTest,
+                         ::testing::Values(SizeCase{"SquareSmall", true, 0, false},
+                                           SizeCase{"SquareLarge", true, 1, false},
+                                           SizeCase{"SquareLargeWithoutSeconds", true, 1, true},
+                                           SizeCase{"WideLargeWithoutSeconds", false, 1, true},
+                                           SizeCase{"WideLarge", false, 1, false},
+                                           SizeCase{"WideSmall", false, 0, false},
+                                           SizeCase{"WideSmallWithoutSeconds", false, 0, true},
+                                           SizeCase{"SquareAgainSmall", true, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 
 int main(int argc, char** argv)
