@@ -31,6 +31,15 @@ inline Ink lightInk(const QImage& image, const QRect& within)
     return ink;
 }
 
+// Whether a screenshot shows the whole 01:23:45 on one line in the pill at that place:
+// ink inside the round corners, wide enough for all eight characters, in digits at
+// least this high.
+inline bool showsTheWholeTime(const QImage& shot, const QRect& pill, int digitHeight)
+{
+    const Ink ink = lightInk(shot, pill.adjusted(1, 1, -1, -1));
+    return ink.count > 40 && ink.box.width() >= 45 && ink.box.height() >= digitHeight;
+}
+
 inline QColor pixelAt(const QImage& image, int x, int y)
 {
     return QColor::fromRgba(image.convertToFormat(QImage::Format_ARGB32).pixel(x, y));

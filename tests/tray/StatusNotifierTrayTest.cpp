@@ -296,11 +296,8 @@ TEST_F(StatusNotifierTrayTest, OnXfceTheCreatedItemIsAnXEmbedIconAtFullWidth)
     EXPECT_GE(placement.rect.height(), 22);
 
     const QRect pill = pillOnScreen(placement.rect, QPoint(2, 2));
-    // Inside the round corners the whole 01:23:45, readable.
-    const auto readable = [&](const QImage& shot) {
-        const Ink ink = lightInk(shot, pill.adjusted(1, 1, -1, -1));
-        return ink.count > 40 && ink.box.width() >= 45 && ink.box.height() >= 7;
-    };
+    // The panel gives one pixel less than the pill asks for: slightly smaller type.
+    const auto readable = [&](const QImage& shot) { return showsTheWholeTime(shot, pill, 7); };
     const QImage shot = screenshotWhen(QStringLiteral("tray-xfce-xembed"), readable);
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(readable(shot));

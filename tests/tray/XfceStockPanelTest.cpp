@@ -4,6 +4,7 @@
 // process in every size, in the square slot and in a full-width one.
 #include "PillPixels.h"
 #include "RecordingStatusItem.h"
+#include "SharedPill.h"
 #include "StatusItem.h"
 #include "TrayTestSupport.h"
 #include "TrayToolTip.h"
@@ -297,13 +298,7 @@ struct SizeCase
 class XfcePillSizeTest : public XfceStockPanelTest, public ::testing::WithParamInterface<SizeCase>
 {
 protected:
-    static void TearDownTestSuite()
-    {
-        view.reset();
-        item.reset();
-        defaults.reset();
-        dir.reset();
-    }
+    static void TearDownTestSuite() { shared.reset(); }
 
     static void setSquareIcons(bool on)
     {
@@ -330,33 +325,26 @@ protected:
             0);
     }
 
-    static std::unique_ptr<QTemporaryDir> dir;
-    static std::unique_ptr<QSettings> defaults;
-    static std::unique_ptr<velmora::StatusItem> item;
-    static std::unique_ptr<ZRVelmoraStatusView> view;
+    static SharedPill shared;
 };
 
-std::unique_ptr<QTemporaryDir> XfcePillSizeTest::dir;
-std::unique_ptr<QSettings> XfcePillSizeTest::defaults;
-std::unique_ptr<velmora::StatusItem> XfcePillSizeTest::item;
-std::unique_ptr<ZRVelmoraStatusView> XfcePillSizeTest::view;
+SharedPill XfcePillSizeTest::shared;
 
 TEST_P(XfcePillSizeTest, TheSlotShowsExactlyThePillOfThisSize)
 {
     const SizeCase& c = GetParam();
-    if (!item) {
+    if (!shared.item) {
         traySession().stopProgram(); // one pill in the tray from here on
-        item = velmora::StatusItem::create(QSize(60, 22));
-        ASSERT_TRUE(item);
-        ASSERT_EQ(item->kind(), "XEmbed");
-        EXPECT_TRUE(static_cast<velmora::XEmbedTray*>(item.get())->hasAlpha())
-            << "xfce4-panel offers a visual with alpha";
-        dir = std::make_unique<QTemporaryDir>();
-        defaults = std::make_unique<QSettings>(dir->filePath(QStringLiteral("defaults.ini")),
-                                               QSettings::IniFormat);
-        view = std::make_unique<ZRVelmoraStatusView>(item.get(), *defaults);
+        shared.item = velmora::StatusItem::create(QSize(60, 22));
+        ASSERT_TRUE(shared.item);
+        ASSERT_EQ(shared.item->kind(), "XEmbed");
+        EXPECT_TRUE(shared.xembed()->hasAlpha()) << "xfce4-panel offers a visual with alpha";
+        shared.show();
     }
-    auto* xembed = static_cast<velmora::XEmbedTray*>(item.get());
+    velmora::StatusItem* item = shared.item.get();
+    velmora::XEmbedTray* xembed = shared.xembed();
+    QSettings* defaults = shared.defaults.get();
+    ZRVelmoraStatusView* view = shared.view.get();
     setSquareIcons(c.squareIcons);
     defaults->setValue(QStringLiteral("QVTimerSize"), c.timerSize);
     defaults->setValue(QStringLiteral("QVDontDrawSeconds"), c.hideSeconds);
