@@ -26,11 +26,6 @@ qreal ZRTimeGlyphCache::horizontalAdvance(const QString& text, int pixelSize)
     return width;
 }
 
-qreal ZRTimeGlyphCache::descent(int pixelSize)
-{
-    return _size(pixelSize).descent;
-}
-
 qreal ZRTimeGlyphCache::capHeight(int pixelSize)
 {
     return _size(pixelSize).capHeight;
@@ -69,9 +64,7 @@ ZRTimeGlyphCache::Size& ZRTimeGlyphCache::_size(int pixelSize)
     auto found = _sizes.find(pixelSize);
     if (found == _sizes.end()) {
         found = _sizes.insert(pixelSize, Size());
-        const QFontMetricsF metrics(_fontOfSize(pixelSize));
-        found->descent = metrics.descent();
-        found->capHeight = metrics.capHeight();
+        found->capHeight = QFontMetricsF(_fontOfSize(pixelSize)).capHeight();
     }
     return *found;
 }

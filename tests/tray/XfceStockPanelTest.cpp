@@ -287,10 +287,12 @@ TEST_F(XfceStockPanelTest, HoveringThePillShowsItsToolTip)
 // stock tray gives: square icons (on by default) and full width (the tray's "Square
 // icons" off). Each row follows the one before in the same icon, so a pixel left over
 // from an earlier size or slot would show.
+enum class PanelSlot { Square, Wide, Vertical };
+
 struct SizeCase
 {
     const char* name;
-    bool squareIcons;
+    PanelSlot slot;
     int timerSize;
     bool hideSeconds;
 };
@@ -300,29 +302,49 @@ class XfcePillSizeTest : public XfceStockPanelTest, public ::testing::WithParamI
 protected:
     static void TearDownTestSuite() { shared.reset(); }
 
-    static void setSquareIcons(bool on)
+    static QString xfconf(const QStringList& arguments)
+    {
+        QStringList all{QStringLiteral("-c"), QStringLiteral("xfce4-panel")};
+        all += arguments;
+        const TraySession::Result result = traySession().run(QStringLiteral("xfconf-query"), all);
+        EXPECT_EQ(result.exitCode, 0)
+            << qPrintable(all.join(' ')) << ": " << qPrintable(result.output);
+        return result.output;
+    }
+
+    // The tray's "Square icons", and the top panel turned vertical (at the left).
+    static void setPanel(PanelSlot slot)
     {
         // The systray plugin's property, whatever its number in the stock configuration.
-        const QString plugins =
-            traySession()
-                .run(QStringLiteral("xfconf-query"),
-                     {QStringLiteral("-c"), QStringLiteral("xfce4-panel"), QStringLiteral("-p"),
-                      QStringLiteral("/plugins"), QStringLiteral("-l"), QStringLiteral("-v")})
-                .output;
+        const QString plugins = xfconf({QStringLiteral("-p"), QStringLiteral("/plugins"),
+                                        QStringLiteral("-l"), QStringLiteral("-v")});
         const QString plugin =
             QRegularExpression(QStringLiteral("^(/plugins/plugin-\\d+)\\s+systray$"),
                                QRegularExpression::MultilineOption)
                 .match(plugins)
                 .captured(1);
         ASSERT_FALSE(plugin.isEmpty()) << qPrintable(plugins);
-        ASSERT_EQ(
-            traySession()
-                .run(QStringLiteral("xfconf-query"),
-                     {QStringLiteral("-c"), QStringLiteral("xfce4-panel"), QStringLiteral("-p"),
-                      plugin + QStringLiteral("/square-icons"), QStringLiteral("-s"),
-                      on ? QStringLiteral("true") : QStringLiteral("false")})
-                .exitCode,
-            0);
+        const auto flag = [](bool on) {
+            return on ? QStringLiteral("true") : QStringLiteral("false");
+        };
+        xfconf({QStringLiteral("-p"), plugin + QStringLiteral("/square-icons"),
+                QStringLiteral("-s"), flag(slot == PanelSlot::Square)});
+        xfconf({QStringLiteral("-p"), QStringLiteral("/panels/panel-1/mode"), QStringLiteral("-n"),
+                QStringLiteral("-t"), QStringLiteral("uint"), QStringLiteral("-s"),
+                slot == PanelSlot::Vertical ? QStringLiteral("1") : QStringLiteral("0")});
+    }
+
+    static bool slotAsAsked(const QRect& slot, const SizeCase& c)
+    {
+        switch (c.slot) {
+        case PanelSlot::Square:
+            return slot.width() == slot.height();
+        case PanelSlot::Wide:
+            return slot.width() >= (c.hideSeconds ? 47 : 59);
+        case PanelSlot::Vertical:
+            return slot.width() <= 32 && slot.left() < 40; // a panel's thickness, at the left
+        }
+        return false;
     }
 
     static SharedPill shared;
@@ -345,7 +367,7 @@ TEST_P(XfcePillSizeTest, TheSlotShowsExactlyThePillOfThisSize)
     velmora::XEmbedTray* xembed = shared.xembed();
     QSettings* defaults = shared.defaults.get();
     ZRVelmoraStatusView* view = shared.view.get();
-    setSquareIcons(c.squareIcons);
+    setPanel(c.slot);
     defaults->setValue(QStringLiteral("QVTimerSize"), c.timerSize);
     defaults->setValue(QStringLiteral("QVDontDrawSeconds"), c.hideSeconds);
     ZRHeartbeat::setCurrentTime(projectSeconds); // the tick that draws with the new defaults
@@ -355,13 +377,11 @@ TEST_P(XfcePillSizeTest, TheSlotShowsExactlyThePillOfThisSize)
         [&] {
             slot = windowPlacement(xembed->windowId());
             return slot.viewable && slot.rect.size() == item->slotSize() &&
-                   (slot.rect.width() == slot.rect.height()) == c.squareIcons;
+                   slotAsAsked(slot.rect, c);
         },
         waitMs))
-        << slot.rect.width() << "x" << slot.rect.height();
-    if (!c.squareIcons) {
-        EXPECT_GE(slot.rect.width(), c.hideSeconds ? 47 : 59);
-    }
+        << slot.rect.x() << "," << slot.rect.y() << " " << slot.rect.width() << "x"
+        << slot.rect.height();
     QImage shown;
     QImage expected;
     EXPECT_TRUE(QTest::qWaitFor(
@@ -381,16 +401,18 @@ TEST_P(XfcePillSizeTest, TheSlotShowsExactlyThePillOfThisSize)
     expected.save(prefix + QStringLiteral("-expected.png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, XfcePillSizeTest,
-                         ::testing::Values(SizeCase{"SquareSmall", true, 0, false},
-                                           SizeCase{"SquareLarge", true, 1, false},
-                                           SizeCase{"SquareLargeWithoutSeconds", true, 1, true},
-                                           SizeCase{"WideLargeWithoutSeconds", false, 1, true},
-                                           SizeCase{"WideLarge", false, 1, false},
-                                           SizeCase{"WideSmall", false, 0, false},
-                                           SizeCase{"WideSmallWithoutSeconds", false, 0, true},
-                                           SizeCase{"SquareAgainSmall", true, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, XfcePillSizeTest,
+    ::testing::Values(SizeCase{"SquareSmall", PanelSlot::Square, 0, false},
+                      SizeCase{"SquareLarge", PanelSlot::Square, 1, false},
+                      SizeCase{"SquareLargeWithoutSeconds", PanelSlot::Square, 1, true},
+                      SizeCase{"WideLargeWithoutSeconds", PanelSlot::Wide, 1, true},
+                      SizeCase{"WideLarge", PanelSlot::Wide, 1, false},
+                      SizeCase{"WideSmall", PanelSlot::Wide, 0, false},
+                      SizeCase{"WideSmallWithoutSeconds", PanelSlot::Wide, 0, true},
+                      SizeCase{"VerticalPanel", PanelSlot::Vertical, 1, false},
+                      SizeCase{"SquareAgainSmall", PanelSlot::Square, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 
