@@ -424,8 +424,8 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     QAction* updates = addItem(menu, QStringLiteral("Check For Updates"),
                                call(&VelmoraAppDelegate::checkForUpdates));
     updates->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
-    QAction* preferences =
-        addItem(menu, QStringLiteral("Preferences..."), call(&VelmoraAppDelegate::showPreferences));
+    QAction* preferences = addItem(menu, QStringLiteral("Preferences..."),
+                                   call(&VelmoraAppDelegate::showPreferences));
     preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     addItem(menu, QStringLiteral("Send Feedback..."), call(&VelmoraAppDelegate::sendFeedback));
     menu->addSeparator();
