@@ -87,26 +87,29 @@ bool TraySession::start(const QSize& screen)
     _environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     _environment.remove(QStringLiteral("SESSION_MANAGER"));
 
-    // A display number nobody holds; another program may take it first, then try on.
-    for (int number = 140; number < 240 && !_xvfb; ++number) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
-            QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            continue;
-        const QString display = QStringLiteral(":%1").arg(number);
-        auto xvfb = _spawn(QStringLiteral("Xvfb"),
-                           {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        const bool up = waitFor(
-            [&] { return QFileInfo::exists(socket) || xvfb->state() == QProcess::NotRunning; },
-            10000);
-        if (up && xvfb->state() == QProcess::Running) {
-            _xvfb = std::move(xvfb);
-            _display = display;
-        } else {
-            _stop(xvfb);
-        }
+    // Xvfb picks a display number nobody holds and tells it on its standard output, so
+    // test programs that start at the same moment never share a display (and a tray).
+    auto xvfb = std::make_unique<QProcess>();
+    xvfb->setProcessEnvironment(_environment);
+    xvfb->setStandardErrorFile(QProcess::nullDevice());
+    xvfb->start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                 QStringLiteral("0"),
+                 QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    // No event loop runs yet: the process is read by waiting on it.
+    QByteArray number;
+    const QDeadlineTimer deadline(10000);
+    while (!number.contains('\n') && xvfb->state() != QProcess::NotRunning &&
+           !deadline.hasExpired()) {
+        xvfb->waitForReadyRead(100);
+        number += xvfb->readAllStandardOutput();
+    }
+    if (number.contains('\n') && xvfb->state() == QProcess::Running) {
+        _xvfb = std::move(xvfb);
+        _display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    } else {
+        _stop(xvfb);
     }
     if (!_xvfb) {
         _error = QStringLiteral("could not start Xvfb");

@@ -100,10 +100,13 @@ QColor panelBeside(const QRect& slot)
 class XfceStockPanelTest : public ::testing::Test
 {
 protected:
+    // Once for the program: the suites below derive from this one and run it again.
     static void SetUpTestSuite()
     {
-        if (!QFile::exists(QStringLiteral("/etc/xdg/xfce4/panel/default.xml")))
-            return; // each case says why it skips
+        static bool started = false;
+        if (started || !QFile::exists(QStringLiteral("/etc/xdg/xfce4/panel/default.xml")))
+            return; // without the configuration each case says why it skips
+        started = true;
         ASSERT_TRUE(traySession().startXfcePanel(TraySession::PanelSetup::Stock))
             << qPrintable(traySession().error());
         ASSERT_TRUE(
@@ -140,7 +143,18 @@ protected:
             << qPrintable(traySession().programLog());
     }
 
-    static QRect programSlot() { return windowPlacement(programIcon()).rect; }
+    // Where the program's icon is, once the panel has given it its place.
+    static QRect programSlot()
+    {
+        QRect slot;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                slot = windowPlacement(programIcon()).rect;
+                return slot.width() >= 16 && slot.height() >= 16 && slot.left() > 0;
+            },
+            waitMs));
+        return slot;
+    }
 
     // What the program's pill must look like in its slot: the same view, drawn here
     // with the program's defaults.
@@ -170,7 +184,7 @@ TEST_F(XfceStockPanelTest, TheProgramShowsItsWholePillInTheSquareSlot)
     QImage shown;
     const bool same = QTest::qWaitFor(
         [&] {
-            shown = screenArea(slot);
+            shown = screenArea(programSlot());
             return differingPixels(shown, expected) == 0;
         },
         waitMs);
