@@ -199,10 +199,8 @@ void VelmoraAppDelegate::_recoverFromUncleanEnd()
 
 void VelmoraAppDelegate::_createStatusItem()
 {
-    const bool dontDrawSeconds =
-        velmora::SettingsStore::defaults().value(QVDontDrawSecondsDefaultsKey).toBool();
-    const QSize size(dontDrawSeconds ? 48 : 60, 22);
-    _statusItem = velmora::StatusItem::create(size);
+    _statusItem = velmora::StatusItem::create(
+        ZRVelmoraStatusView::sizeForDefaults(velmora::SettingsStore::defaults()));
     if (!_statusItem) {
         velmora::systemLog(QStringLiteral("No status area was found; showing the timer window."));
         _window->setNotice(QStringLiteral("No status area was found on this desktop, so the timer "
@@ -220,6 +218,7 @@ void VelmoraAppDelegate::_createStatusItem()
         return;
     }
     _statusView = new ZRVelmoraStatusView(_statusItem.get(), this);
+    _statusView->setProjectNameSource([this] { return _currentTaskName; });
     connect(_statusView, &ZRVelmoraStatusView::menuRequested, this,
             &VelmoraAppDelegate::_showStatusMenu);
     connect(_statusView, &ZRVelmoraStatusView::editTimeRequested, this, [this] { editTime(); });
@@ -235,7 +234,7 @@ void VelmoraAppDelegate::_showStatusMenu(const QPoint& globalPos)
         if (_statusView)
             _statusView->setHighlighted(false);
     });
-    menu->popup(globalPos);
+    menu->popup(_statusView ? _statusView->menuPosition(menu->sizeHint(), globalPos) : globalPos);
 }
 
 void VelmoraAppDelegate::removeStatusItem()

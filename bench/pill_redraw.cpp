@@ -1,5 +1,6 @@
 // What drawing the pill costs per tick, without a display: the status view redraws
-// for a new time text and hands the images to a status item that only keeps them.
+// for a new time text and hands the images to a status item that only keeps them, for
+// each kind of slot a tray gives.
 //
 //   <build>/bench/bench_pill_redraw [ticks]       (default 20000)
 #include "StatusItem.h"
@@ -20,16 +21,18 @@ namespace {
 class KeepingStatusItem : public velmora::StatusItem
 {
 public:
-    explicit KeepingStatusItem(QList<qreal> ratios) : _ratios(std::move(ratios)) {}
+    KeepingStatusItem(QSize slot, QList<qreal> ratios) : _slot(slot), _ratios(std::move(ratios)) {}
     QString kind() const override { return QStringLiteral("Bench"); }
     void setImage(const QImage& image) override { setImages({image}); }
     void setImages(const QList<QImage>& images) override { _images = images; }
     QList<qreal> devicePixelRatios() const override { return _ratios; }
     void setLabel(const QString&) override {}
-    void setToolTip(const QString&) override {}
+    void setToolTip(const QString&, const QString&) override {}
     bool isEmbedded() const override { return true; }
+    QSize slotSize() const override { return _slot; }
 
 private:
+    QSize _slot;
     QList<qreal> _ratios;
     QList<QImage> _images;
 };
@@ -52,13 +55,19 @@ int main(int argc, char** argv)
     QSettings defaults(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
     defaults.setValue(QStringLiteral("QVTimerSize"), 1);
 
+    // The slots the trays give: trayer and xfce4-panel without square icons a wide one,
+    // the stock xfce4-panel a square one, a StatusNotifier host a square one at 1x and 2x.
     const struct
     {
         const char* host;
+        QSize slot;
         QList<qreal> ratios;
-    } hosts[] = {{"one image (XEmbed)", {1.0}}, {"1x and 2x (StatusNotifierItem)", {1.0, 2.0}}};
+    } hosts[] = {{"wide slot, one image (XEmbed, trayer)", {60, 22}, {1.0}},
+                 {"wide slot, 1x and 2x", {60, 22}, {1.0, 2.0}},
+                 {"square slot, one image (XEmbed, stock xfce4-panel)", {22, 22}, {1.0}},
+                 {"square, 1x and 2x (StatusNotifierItem)", {22, 22}, {1.0, 2.0}}};
     for (const auto& host : hosts) {
-        KeepingStatusItem item(host.ratios);
+        KeepingStatusItem item(host.slot, host.ratios);
         ZRVelmoraStatusView view(&item, defaults);
         ZRHeartbeat::setCurrentTime(3600);
         const double start = cpuMicroseconds();

@@ -66,12 +66,12 @@ void StatusItem::setImages(const QList<QImage>& images)
     setImage(chosen);
 }
 
-std::unique_ptr<StatusItem> StatusItem::create(const QSize& logicalSize, QObject* parent)
+std::unique_ptr<StatusItem> StatusItem::create(const QSize& preferredSize, QObject* parent)
 {
     const TrayPreference preference = preferenceFromEnvironment();
     const bool xembed = XEmbedTray::trayManagerPresent();
     if (xembed && preference == TrayPreference::XEmbed)
-        return std::make_unique<XEmbedTray>(logicalSize, parent);
+        return std::make_unique<XEmbedTray>(preferredSize, parent);
 
     if (StatusNotifierItemTray::hostAvailable()) {
         const bool squeezed = preference == TrayPreference::Automatic && hostSqueezesWideIcons();
@@ -81,7 +81,7 @@ std::unique_ptr<StatusItem> StatusItem::create(const QSize& logicalSize, QObject
         }
     }
     if (xembed)
-        return std::make_unique<XEmbedTray>(logicalSize, parent);
+        return std::make_unique<XEmbedTray>(preferredSize, parent);
     return nullptr;
 }
 

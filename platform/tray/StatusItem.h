@@ -4,6 +4,8 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -11,8 +13,8 @@
 namespace velmora {
 
 // The program's item in the desktop's status area. The image is drawn by the caller
-// (the pill) at the item's logical size times its device pixel ratio; an unchanged
-// image is not sent to the host again.
+// (the pill) for the whole slot the host gives the item: slotSize() times each device
+// pixel ratio. An unchanged image is not sent to the host again.
 class StatusItem : public QObject
 {
     Q_OBJECT
@@ -29,13 +31,26 @@ public:
     // not drawn every second.
     virtual QList<qreal> devicePixelRatios() const { return {1.0, 2.0}; }
     virtual void setLabel(const QString& text) = 0; // shown by hosts that show a label
-    virtual void setToolTip(const QString& text) = 0;
+    // Shown while the pointer rests on the item: a title line and a line under it.
+    virtual void setToolTip(const QString& title, const QString& description) = 0;
     virtual bool isEmbedded() const = 0; // a host shows the item right now
+
+    // The room the host shows the item in, in logical pixels: what an XEmbed tray gave
+    // our window (square icons, a vertical panel and a full-width slot all differ), or the
+    // square a StatusNotifier host draws its icons in. The image fills all of it.
+    virtual QSize slotSize() const = 0;
+    // The size the pill would take if it could choose; a tray that sizes icons by their
+    // wishes gives this much, others decide alone.
+    virtual void setPreferredSize(const QSize& logicalSize) { Q_UNUSED(logicalSize) }
+    // Where the item is shown on the screen, in logical pixels; empty when the host does
+    // not tell (then a click's position is all there is).
+    virtual QRect globalGeometry() const { return {}; }
 
 signals:
     void activated(const QPoint& globalPos);        // primary click: the status menu
     void contextRequested(const QPoint& globalPos); // secondary click: Edit Time
     void embeddedChanged(bool embedded);
+    void slotChanged(); // slotSize() is different now: draw the image anew
 
 public:
     // A StatusNotifierItem when a watcher with a host is on the session bus, else an
@@ -43,7 +58,8 @@ public:
     // tells when one appears). Where the host would squeeze the wide pill into a square
     // (xfce4-panel) and an XEmbed tray is there too, the XEmbed client; the environment
     // variable VELMORA_STATUS_ITEM=sni or =xembed settles the choice by hand.
-    static std::unique_ptr<StatusItem> create(const QSize& logicalSize, QObject* parent = nullptr);
+    static std::unique_ptr<StatusItem> create(const QSize& preferredSize,
+                                              QObject* parent = nullptr);
 };
 
 } // namespace velmora

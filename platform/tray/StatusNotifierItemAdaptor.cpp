@@ -18,7 +18,7 @@ SniPixmapList StatusNotifierItemAdaptor::iconPixmap() const
 
 SniToolTip StatusNotifierItemAdaptor::toolTip() const
 {
-    return SniToolTip{QString(), {}, _tray->_toolTip, QString()};
+    return SniToolTip{QString(), {}, _tray->_toolTipTitle, _tray->_toolTipDescription};
 }
 
 QString StatusNotifierItemAdaptor::label() const

@@ -132,11 +132,12 @@ void StatusNotifierItemTray::setLabel(const QString& text)
     emit _adaptor->XAyatanaNewLabel(_label, _labelGuide);
 }
 
-void StatusNotifierItemTray::setToolTip(const QString& text)
+void StatusNotifierItemTray::setToolTip(const QString& title, const QString& description)
 {
-    if (text == _toolTip)
+    if (title == _toolTipTitle && description == _toolTipDescription)
         return;
-    _toolTip = text;
+    _toolTipTitle = title;
+    _toolTipDescription = description;
     emit _adaptor->NewToolTip();
 }
 

@@ -11,9 +11,12 @@ namespace velmora {
 
 class StatusNotifierItemAdaptor;
 
-// Our own StatusNotifierItem on the session bus. It exports the pill as a wide
-// IconPixmap (Qt's own tray icon only sends square ones) and the time as the Ayatana
-// label, and has no Menu: Activate asks for the status menu, ContextMenu for Edit Time.
+// Our own StatusNotifierItem on the session bus. It exports the pill as a square
+// IconPixmap, the time as the Ayatana label and the project, its time and the clock's
+// state as the ToolTip, and has no Menu: Activate asks for the status menu, ContextMenu
+// for Edit Time. The hosts in use (xfce4-panel, Plasma, the GNOME AppIndicator
+// extension) draw every icon into a square and pick the largest image they are offered,
+// so a wide pill would come out a few pixels high.
 class StatusNotifierItemTray : public StatusItem
 {
     Q_OBJECT
@@ -21,6 +24,7 @@ public:
     static constexpr const char* watcherService = "org.kde.StatusNotifierWatcher";
     static constexpr const char* watcherPath = "/StatusNotifierWatcher";
     static constexpr const char* itemPath = "/StatusNotifierItem";
+    static constexpr int iconSize = 22; // logical; sent at each device pixel ratio
 
     explicit StatusNotifierItemTray(QDBusConnection bus = QDBusConnection::sessionBus(),
                                     QObject* parent = nullptr);
@@ -33,8 +37,9 @@ public:
     void setImage(const QImage& image) override;
     void setImages(const QList<QImage>& images) override;
     void setLabel(const QString& text) override;
-    void setToolTip(const QString& text) override;
+    void setToolTip(const QString& title, const QString& description) override;
     bool isEmbedded() const override { return _embedded; }
+    QSize slotSize() const override { return {iconSize, iconSize}; }
 
     QString serviceName() const { return _serviceName; }
     bool isExported() const { return _exported; }
@@ -61,7 +66,8 @@ private:
     SniPixmapList _pixmaps;
     QString _label;
     QString _labelGuide;
-    QString _toolTip;
+    QString _toolTipTitle;
+    QString _toolTipDescription;
 };
 
 } // namespace velmora

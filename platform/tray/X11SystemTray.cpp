@@ -5,8 +5,10 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace velmora {
 
@@ -112,6 +114,77 @@ bool X11SystemTray::isManagerAnnouncement(const void* xcbEvent)
     const auto* message = static_cast<const xcb_client_message_event_t*>(xcbEvent);
     return message->type == atom("MANAGER") && message->format == 32 &&
            message->data.data32[1] == selectionAtom();
+}
+
+namespace {
+
+// The first 32-bit value of a property, or nothing.
+std::optional<std::uint32_t> cardinalProperty(xcb_connection_t* c, std::uint32_t window,
+                                              std::uint32_t property)
+{
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, false, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+// Whether a visual of the screen carries more bits than its colours use: an alpha channel.
+bool visualHasAlpha(xcb_connection_t* c, std::uint32_t visualId)
+{
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(c)); screens.rem;
+         xcb_screen_next(&screens)) {
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem;
+             xcb_depth_next(&depths)) {
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+                 xcb_visualtype_next(&visuals)) {
+                if (visuals.data->visual_id != visualId)
+                    continue;
+                const std::uint32_t colours =
+                    visuals.data->red_mask | visuals.data->green_mask | visuals.data->blue_mask;
+                return depths.data->depth == 32 && colours != 0xffffffffu;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+X11SystemTray::ManagerHints X11SystemTray::managerHints(std::uint32_t manager)
+{
+    ManagerHints hints;
+    xcb_connection_t* c = connection();
+    if (!c || !manager)
+        return hints;
+    if (const auto orientation = cardinalProperty(c, manager, atom("_NET_SYSTEM_TRAY_ORIENTATION")))
+        hints.vertical = *orientation == 1;
+    if (const auto size = cardinalProperty(c, manager, atom("_NET_SYSTEM_TRAY_ICON_SIZE")))
+        hints.iconSize = int(std::min<std::uint32_t>(*size, 512));
+    if (const auto visual = cardinalProperty(c, manager, atom("_NET_SYSTEM_TRAY_VISUAL")))
+        hints.offersAlpha = visualHasAlpha(c, *visual);
+    return hints;
+}
+
+bool X11SystemTray::isManagerHint(std::uint32_t propertyAtom)
+{
+    return propertyAtom == atom("_NET_SYSTEM_TRAY_ORIENTATION") ||
+           propertyAtom == atom("_NET_SYSTEM_TRAY_ICON_SIZE") ||
+           propertyAtom == atom("_NET_SYSTEM_TRAY_VISUAL");
+}
+
+QRect X11SystemTray::rootGeometry(std::uint32_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return {};
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    const XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, rootWindow(), 0, 0), nullptr));
+    if (!geometry || !origin)
+        return {};
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 
 #include <cstdint>
 
@@ -27,6 +28,23 @@ public:
     static void addEventMask(std::uint32_t window, std::uint32_t mask);
     // Whether an X event is the MANAGER message of a new tray manager on our screen.
     static bool isManagerAnnouncement(const void* xcbEvent);
+
+    // What a tray manager tells its icons through properties of its window: the tray's
+    // orientation (_NET_SYSTEM_TRAY_ORIENTATION), the icon size it has in mind
+    // (_NET_SYSTEM_TRAY_ICON_SIZE, 0 when not said) and whether the visual it offers
+    // (_NET_SYSTEM_TRAY_VISUAL) has an alpha channel, which it then composites.
+    struct ManagerHints
+    {
+        bool vertical = false;
+        int iconSize = 0;
+        bool offersAlpha = false;
+        bool operator==(const ManagerHints&) const = default;
+    };
+    static ManagerHints managerHints(std::uint32_t manager);
+    static bool isManagerHint(std::uint32_t propertyAtom);
+
+    // Where a window lies on the screen, in device pixels; empty when it is gone.
+    static QRect rootGeometry(std::uint32_t window);
 };
 
 } // namespace velmora

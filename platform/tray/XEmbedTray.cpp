@@ -1,6 +1,6 @@
 #include "XEmbedTray.h"
 
-#include "X11SystemTray.h"
+#include "TrayToolTip.h"
 #include "XEmbedTrayWindow.h"
 
 #include <QGuiApplication>
@@ -16,9 +16,12 @@ constexpr std::uint32_t xembedMapped = 1; // XEMBED_MAPPED: the embedder maps us
 
 } // namespace
 
-XEmbedTray::XEmbedTray(const QSize& logicalSize, QObject* parent) : StatusItem(parent)
+XEmbedTray::XEmbedTray(const QSize& preferredSize, QObject* parent)
+    : StatusItem(parent), _preferredSize(preferredSize), _toolTip(std::make_unique<TrayToolTip>())
 {
-    _makeWindow(logicalSize);
+    if (X11SystemTray::connection())
+        _hints = X11SystemTray::managerHints(X11SystemTray::managerWindow());
+    _makeWindow();
     if (!X11SystemTray::connection())
         return;
     // The MANAGER message of a new tray comes to the root window as StructureNotify.
@@ -27,31 +30,55 @@ XEmbedTray::XEmbedTray(const QSize& logicalSize, QObject* parent) : StatusItem(p
     _dock();
 }
 
-void XEmbedTray::_makeWindow(const QSize& logicalSize)
+void XEmbedTray::_makeWindow()
 {
-    _window = std::make_unique<XEmbedTrayWindow>(logicalSize);
-    connect(_window.get(), &XEmbedTrayWindow::primaryClicked, this, &StatusItem::activated);
-    connect(_window.get(), &XEmbedTrayWindow::secondaryClicked, this,
-            &StatusItem::contextRequested);
-    _window->setImages(_images);
+    _window = std::make_unique<XEmbedTrayWindow>(_requestedSize(), _hints.offersAlpha);
+    XEmbedTrayWindow* window = _window.get();
+    connect(window, &XEmbedTrayWindow::primaryClicked, this, [this](const QPoint& globalPos) {
+        _toolTip->pointerLeft();
+        emit activated(globalPos);
+    });
+    connect(window, &XEmbedTrayWindow::secondaryClicked, this, [this](const QPoint& globalPos) {
+        _toolTip->pointerLeft();
+        emit contextRequested(globalPos);
+    });
+    connect(window, &XEmbedTrayWindow::resized, this, &StatusItem::slotChanged);
+    connect(window, &XEmbedTrayWindow::pointerEntered, this,
+            [this] { _toolTip->pointerEntered(globalGeometry()); });
+    connect(window, &XEmbedTrayWindow::pointerLeft, _toolTip.get(), &TrayToolTip::pointerLeft);
     xcb_connection_t* c = X11SystemTray::connection();
-    if (!c)
+    if (!c) {
+        window->setImages(_images);
         return;
-    _window->create();
+    }
+    window->create();
     const std::uint32_t info[2] = {xembedVersion, xembedMapped};
     const std::uint32_t infoAtom = X11SystemTray::atom("_XEMBED_INFO");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, windowId(), infoAtom, infoAtom, 32, 2, info);
+    if (!_hints.offersAlpha) {
+        // Clearing the window then shows the tray beneath, to draw the pill over.
+        const std::uint32_t parentRelative = XCB_BACK_PIXMAP_PARENT_RELATIVE;
+        xcb_change_window_attributes(c, windowId(), XCB_CW_BACK_PIXMAP, &parentRelative);
+    }
     xcb_flush(c);
+    window->setImages(_images);
 }
 
-void XEmbedTray::_replaceDestroyedWindow()
+void XEmbedTray::_replaceWindow()
 {
-    // Qt still holds the dead window's id; destroying it costs one BadWindow warning.
-    const QSize logicalSize = _window->minimumSize();
+    // A destroyed window's id is still held by Qt; destroying it costs one BadWindow
+    // warning.
     _window.reset();
-    _makeWindow(logicalSize);
-    if (X11SystemTray::managerWindow())
-        _dock();
+    _makeWindow();
+    emit slotChanged();
+}
+
+QSize XEmbedTray::_requestedSize() const
+{
+    const int thickness = _hints.iconSize > 0 ? _hints.iconSize : _preferredSize.height();
+    if (_hints.vertical)
+        return {thickness, thickness};
+    return {_preferredSize.width(), thickness};
 }
 
 XEmbedTray::~XEmbedTray()
@@ -91,9 +118,34 @@ void XEmbedTray::setLabel(const QString&)
     // An XEmbed tray shows only our window, and the pill in it carries the time already.
 }
 
-void XEmbedTray::setToolTip(const QString& text)
+void XEmbedTray::setToolTip(const QString& title, const QString& description)
 {
-    _toolTip = text;
+    _toolTip->setText(title, description);
+}
+
+QSize XEmbedTray::slotSize() const
+{
+    return _window->size();
+}
+
+void XEmbedTray::setPreferredSize(const QSize& logicalSize)
+{
+    _preferredSize = logicalSize;
+    _window->setRequestedSize(_requestedSize(), !_embedded);
+}
+
+QRect XEmbedTray::globalGeometry() const
+{
+    // The tray placed us; only the X server knows where.
+    const QRect pixels = X11SystemTray::rootGeometry(windowId());
+    const qreal ratio = _window->devicePixelRatio();
+    return {(QPointF(pixels.topLeft()) / ratio).toPoint(),
+            (QSizeF(pixels.size()) / ratio).toSize()};
+}
+
+bool XEmbedTray::hasAlpha() const
+{
+    return _window->hasAlpha();
 }
 
 bool XEmbedTray::_dock()
@@ -102,8 +154,17 @@ bool XEmbedTray::_dock()
     _manager = X11SystemTray::managerWindow();
     if (!c || !_manager)
         return false;
-    // To hear of the manager's end, which takes our window out of the tray.
-    X11SystemTray::addEventMask(_manager, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    // To hear of the manager's end, which takes our window out of the tray, and of
+    // changes to its hints (a panel turned vertical).
+    X11SystemTray::addEventMask(_manager,
+                                XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+    _hints = X11SystemTray::managerHints(_manager);
+    // The visual is chosen when a window is made: a tray that composites (or one that
+    // does not) after one that did not gets a new window.
+    if (_hints.offersAlpha != _window->hasAlpha())
+        _replaceWindow();
+    else
+        _window->setRequestedSize(_requestedSize(), !_embedded);
 
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
@@ -164,8 +225,24 @@ bool XEmbedTray::nativeEventFilter(const QByteArray& eventType, void* message, q
         // its own: make a new one for the next tray.
         if (destroyed->window == windowId()) {
             _setEmbedded(false);
-            QMetaObject::invokeMethod(this, &XEmbedTray::_replaceDestroyedWindow,
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    _replaceWindow();
+                    if (X11SystemTray::managerWindow())
+                        _dock();
+                },
+                Qt::QueuedConnection);
+        }
+        break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* changed = static_cast<const xcb_property_notify_event_t*>(message);
+        if (_manager && changed->window == _manager &&
+            X11SystemTray::isManagerHint(changed->atom)) {
+            // A new visual only counts at the next docking; the size asked for, at once.
+            _hints = X11SystemTray::managerHints(_manager);
+            _window->setRequestedSize(_requestedSize(), !_embedded);
         }
         break;
     }

@@ -2,44 +2,42 @@
 
 #include "X11SystemTray.h"
 
-#include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegion>
+#include <QSurfaceFormat>
 #include <QSysInfo>
 
 #include <xcb/xcb.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <utility>
+#include <memory>
 
 namespace velmora {
 
-namespace {
-
-// One byte per pixel, set where the pixel is at least half opaque: cheap to make and to
-// compare, unlike a region or a one-bit image.
-QByteArray opaquePixels(const QImage& premultiplied)
-{
-    QByteArray opaque(premultiplied.width() * premultiplied.height(), '\0');
-    char* out = opaque.data();
-    for (int y = 0; y < premultiplied.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
-        for (int x = 0; x < premultiplied.width(); ++x)
-            *out++ = qAlpha(line[x]) >= 128 ? 1 : 0;
-    }
-    return opaque;
-}
-
-} // namespace
-
-XEmbedTrayWindow::XEmbedTrayWindow(const QSize& logicalSize)
+XEmbedTrayWindow::XEmbedTrayWindow(const QSize& requestedSize, bool alpha) : _alpha(alpha)
 {
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     setTitle(QStringLiteral("Velmora"));
-    setMinimumSize(logicalSize); // goes out as WM_NORMAL_HINTS: trays size icons from it
-    resize(logicalSize);
+    if (alpha) {
+        QSurfaceFormat withAlpha = format();
+        withAlpha.setAlphaBufferSize(8); // Qt then creates the window with a 32-bit visual
+        setFormat(withAlpha);
+    }
+    setRequestedSize(requestedSize, true);
+}
+
+XEmbedTrayWindow::~XEmbedTrayWindow()
+{
+    if (_graphicsContext && X11SystemTray::connection())
+        xcb_free_gc(X11SystemTray::connection(), _graphicsContext);
+}
+
+void XEmbedTrayWindow::setRequestedSize(const QSize& logicalSize, bool resizeToo)
+{
+    setMinimumSize(logicalSize);
+    if (resizeToo)
+        resize(logicalSize);
 }
 
 bool XEmbedTrayWindow::setImages(const QList<QImage>& images)
@@ -56,33 +54,19 @@ bool XEmbedTrayWindow::setImages(const QList<QImage>& images)
     if (best == _image && best.devicePixelRatio() == _image.devicePixelRatio())
         return false;
     _image = best;
-    const QSize logical = (QSizeF(_image.size()) / _image.devicePixelRatio()).toSize();
-    if (!_image.isNull() && logical != minimumSize()) {
-        setMinimumSize(logical);
-        if (width() < logical.width() || height() < logical.height())
-            resize(logical.expandedTo(size()));
-    }
-    _updateMask();
     if (!_putImage())
         update();
     return true;
 }
 
-XEmbedTrayWindow::~XEmbedTrayWindow()
-{
-    if (_graphicsContext && X11SystemTray::connection())
-        xcb_free_gc(X11SystemTray::connection(), _graphicsContext);
-}
-
-bool XEmbedTrayWindow::_putImage()
+bool XEmbedTrayWindow::_canPut()
 {
     xcb_connection_t* c = X11SystemTray::connection();
     if (!c || !isExposed() || _image.isNull() || !handle())
         return false;
-    const auto window = xcb_window_t(winId());
     if (!_depth) {
         xcb_get_geometry_reply_t* geometry =
-            xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(winId())), nullptr);
         _depth = geometry ? geometry->depth : 0;
         free(geometry);
         // 32-bit pixels in our byte order, which is how the image holds them.
@@ -91,32 +75,110 @@ bool XEmbedTrayWindow::_putImage()
         if ((_depth != 24 && _depth != 32) || lsbHost != lsbServer)
             _depth = 1; // asked, and not usable
     }
-    if (_depth == 1)
+    return _depth != 1;
+}
+
+bool XEmbedTrayWindow::_putImage()
+{
+    if (!_canPut())
         return false;
+    xcb_connection_t* c = X11SystemTray::connection();
+    const auto window = xcb_window_t(winId());
     if (!_graphicsContext) {
         _graphicsContext = xcb_generate_id(c);
         xcb_create_gc(c, _graphicsContext, window, 0, nullptr);
     }
-    // What a repaint would leave there: the pill over black, which the shape hides where
-    // the pill does not reach. Premultiplied pixels over black are those same bytes.
-    const QImage pixels = _image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QPoint origin = _imageOrigin() * devicePixelRatio();
+    // Premultiplied pixels are what a visual with alpha takes; without alpha the server
+    // ignores the top byte.
+    const QImage pixels = _picture();
     xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, _graphicsContext,
-                  std::uint16_t(pixels.width()), std::uint16_t(pixels.height()),
-                  std::int16_t(origin.x()), std::int16_t(origin.y()), 0, _depth,
+                  std::uint16_t(pixels.width()), std::uint16_t(pixels.height()), 0, 0, 0, _depth,
                   std::uint32_t(pixels.sizeInBytes()), pixels.constBits());
     xcb_flush(c);
     return true;
 }
 
+QImage XEmbedTrayWindow::_picture()
+{
+    const qreal ratio = devicePixelRatio();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (_alpha && _image.size() == pixels && _image.format() == QImage::Format_ARGB32_Premultiplied)
+        return _image; // the usual case: the pill was drawn for exactly this room
+
+    QImage canvas;
+    if (_alpha) {
+        canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+    } else {
+        if (_background.size() != pixels)
+            _readBackground();
+        if (_background.size() == pixels) {
+            canvas = _background.copy();
+        } else {
+            canvas = QImage(pixels, QImage::Format_RGB32);
+            canvas.fill(Qt::black);
+        }
+    }
+    canvas.setDevicePixelRatio(ratio);
+    if (!_image.isNull()) {
+        const QSize logical = (QSizeF(_image.size()) / _image.devicePixelRatio()).toSize();
+        QPainter painter(&canvas);
+        painter.drawImage(
+            QPoint((width() - logical.width()) / 2, (height() - logical.height()) / 2), _image);
+    }
+    return canvas;
+}
+
+void XEmbedTrayWindow::_readBackground()
+{
+    _background = QImage();
+    xcb_connection_t* c = X11SystemTray::connection();
+    if (!c || !handle() || !isExposed())
+        return;
+    const auto window = xcb_window_t(winId());
+    const QSize pixels = (QSizeF(size()) * devicePixelRatio()).toSize();
+    // The window's background is ParentRelative: clearing it shows the tray beneath.
+    xcb_clear_area(c, false, window, 0, 0, 0, 0);
+    struct FreeDeleter
+    {
+        void operator()(void* p) const { std::free(p); }
+    };
+    const std::unique_ptr<xcb_get_image_reply_t, FreeDeleter> reply(xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, std::uint16_t(pixels.width()),
+                      std::uint16_t(pixels.height()), ~0u),
+        nullptr));
+    if (!reply || (reply->depth != 24 && reply->depth != 32) ||
+        xcb_get_image_data_length(reply.get()) < pixels.width() * pixels.height() * 4)
+        return;
+    QImage read(xcb_get_image_data(reply.get()), pixels.width(), pixels.height(),
+                pixels.width() * 4, QImage::Format_RGB32);
+    _background = read.copy();
+    // The server leaves the unused top byte at 0; the format wants it opaque.
+    for (int y = 0; y < _background.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(_background.scanLine(y));
+        for (int x = 0; x < _background.width(); ++x)
+            line[x] |= 0xff000000u;
+    }
+}
+
+bool XEmbedTrayWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::Enter)
+        emit pointerEntered();
+    else if (event->type() == QEvent::Leave)
+        emit pointerLeft();
+    return QRasterWindow::event(event);
+}
+
 void XEmbedTrayWindow::paintEvent(QPaintEvent*)
 {
+    // An exposure may come from a tray that moved us or painted anew beneath us.
+    if (!_alpha)
+        _readBackground();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(QRect(QPoint(0, 0), size()), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (!_image.isNull())
-        painter.drawImage(_imageOrigin(), _image);
+    painter.drawImage(QPoint(0, 0), _picture());
 }
 
 void XEmbedTrayWindow::mousePressEvent(QMouseEvent* event)
@@ -130,40 +192,8 @@ void XEmbedTrayWindow::mousePressEvent(QMouseEvent* event)
 
 void XEmbedTrayWindow::resizeEvent(QResizeEvent*)
 {
-    _updateMask();
-}
-
-QPoint XEmbedTrayWindow::_imageOrigin() const
-{
-    if (_image.isNull())
-        return {};
-    const QSize logical = (QSizeF(_image.size()) / _image.devicePixelRatio()).toSize();
-    return {(width() - logical.width()) / 2, (height() - logical.height()) / 2};
-}
-
-void XEmbedTrayWindow::_updateMask()
-{
-    if (_image.isNull()) {
-        _shaped = false;
-        setMask(QRegion());
-        return;
-    }
-    // The shape follows the pixels that are at least half opaque, in window coordinates.
-    const QSize logical = (QSizeF(_image.size()) / _image.devicePixelRatio()).toSize();
-    QImage alpha = _image.size() == logical
-                       ? _image
-                       : _image.scaled(logical, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    alpha = std::move(alpha).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QByteArray opaque = opaquePixels(alpha);
-    if (_shaped && opaque == _shapedTo && _imageOrigin() == _shapedAt)
-        return;
-    _shaped = true;
-    _shapedTo = opaque;
-    _shapedAt = _imageOrigin();
-    alpha.setDevicePixelRatio(1.0);
-    QRegion shape(QBitmap::fromImage(alpha.createAlphaMask()));
-    shape.translate(_shapedAt);
-    setMask(shape);
+    _background = QImage();
+    emit resized();
 }
 
 } // namespace velmora

@@ -26,9 +26,9 @@ qreal ZRTimeGlyphCache::horizontalAdvance(const QString& text, int pixelSize)
     return width;
 }
 
-qreal ZRTimeGlyphCache::descent(int pixelSize)
+qreal ZRTimeGlyphCache::capHeight(int pixelSize)
 {
-    return _size(pixelSize).descent;
+    return _size(pixelSize).capHeight;
 }
 
 void ZRTimeGlyphCache::drawText(QPainter& painter, const QPointF& origin, const QString& text,
@@ -64,7 +64,7 @@ ZRTimeGlyphCache::Size& ZRTimeGlyphCache::_size(int pixelSize)
     auto found = _sizes.find(pixelSize);
     if (found == _sizes.end()) {
         found = _sizes.insert(pixelSize, Size());
-        found->descent = QFontMetricsF(_fontOfSize(pixelSize)).descent();
+        found->capHeight = QFontMetricsF(_fontOfSize(pixelSize)).capHeight();
     }
     return *found;
 }

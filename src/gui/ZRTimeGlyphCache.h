@@ -20,7 +20,8 @@ class ZRTimeGlyphCache
 public:
     // The width of the text at the given pixel size, in logical pixels.
     qreal horizontalAdvance(const QString& text, int pixelSize);
-    qreal descent(int pixelSize);
+    // How far the digits reach above the baseline, for placing them by what shows.
+    qreal capHeight(int pixelSize);
     // Draws the text with its baseline starting at origin, in the painter's pen colour,
     // at the resolution of the painter's device.
     void drawText(QPainter& painter, const QPointF& origin, const QString& text, int pixelSize);
@@ -33,7 +34,7 @@ private:
     };
     struct Size
     {
-        qreal descent = 0;
+        qreal capHeight = 0;
         QHash<QChar, qreal> advances;
         QHash<quint64, Glyph> glyphs; // by device pixel ratio and character
     };

@@ -10,15 +10,17 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QScreen>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace {
 
-constexpr ZRPillLayout largeLayout{2.0, 2.0, 12, 1.5, 3.5};
-constexpr ZRPillLayout smallLayout{5.0, 4.0, 9, 0.0, 5.5};
+constexpr ZRPillLayout largeLayout{2.0, 2.0, 12, 1.5, 1.0};
+constexpr ZRPillLayout smallLayout{5.0, 4.0, 9, 0.0, 1.0};
 constexpr qreal pillCornerRadius = 2.0;
 constexpr qreal plainTopHeight = 4.0; // the gradient leaves the pill's top this plain
-constexpr int smallestFontSize = 6;
 constexpr int barThickness = 22;
 
 struct DefaultsNow
@@ -33,9 +35,20 @@ DefaultsNow readDefaults(const QSettings& defaults)
             defaults.value(QVTimerSizeDefaultsKey, 0).toInt() != 0};
 }
 
+QSize itemSize(bool dontDrawSeconds)
+{
+    return {dontDrawSeconds ? 48 : 60, barThickness};
+}
+
 QColor whiteLevel(qreal white)
 {
     return QColor::fromRgbF(float(white), float(white), float(white), 1.0f);
+}
+
+// Bright enough to tell from the dark pill, and from its grey lower edge, at a glance.
+QColor runningMarkColour()
+{
+    return QColor(230, 40, 30);
 }
 
 } // namespace
@@ -47,7 +60,7 @@ ZRVelmoraStatusView::ZRVelmoraStatusView(velmora::StatusItem* statusItem, QObjec
 
 ZRVelmoraStatusView::ZRVelmoraStatusView(velmora::StatusItem* statusItem, QSettings& defaults,
                                          QObject* parent)
-    : QObject(parent), _defaults(defaults), _size(sizeForDefaults(defaults)),
+    : QObject(parent), _defaults(defaults), _preferredSize(sizeForDefaults(defaults)),
       _isRunningInModalMode([] { return QGuiApplication::modalWindow() != nullptr; })
 {
     setStatusItem(statusItem);
@@ -63,11 +76,12 @@ ZRVelmoraStatusView::~ZRVelmoraStatusView()
 
 QSize ZRVelmoraStatusView::sizeForDefaults(const QSettings& defaults)
 {
-    return {readDefaults(defaults).dontDrawSeconds ? 48 : 60, barThickness};
+    return itemSize(readDefaults(defaults).dontDrawSeconds);
 }
 
 void ZRVelmoraStatusView::heartbeat(const std::optional<QString>& timeText)
 {
+    _fullTime = timeText;
     std::optional<QString> time = timeText;
     if (time && readDefaults(_defaults).dontDrawSeconds)
         time->chop(3); // ":ss"
@@ -80,20 +94,22 @@ void ZRVelmoraStatusView::setStatusItem(velmora::StatusItem* statusItem)
     if (_statusItem)
         disconnect(_statusItem, nullptr, this, nullptr);
     _statusItem = statusItem;
-    _drawnFrom.clear();
+    _drawn.reset();
+    _labelSent.clear();
     if (!statusItem)
         return;
     connect(statusItem, &velmora::StatusItem::activated, this, &ZRVelmoraStatusView::_mouseDown);
     connect(statusItem, &velmora::StatusItem::contextRequested, this,
             &ZRVelmoraStatusView::_rightMouseDown);
-    statusItem->setToolTip(QStringLiteral("Velmora"));
+    connect(statusItem, &velmora::StatusItem::slotChanged, this, &ZRVelmoraStatusView::_redraw);
+    statusItem->setPreferredSize(_preferredSize);
     _redraw();
 }
 
-void ZRVelmoraStatusView::setSize(const QSize& size)
+void ZRVelmoraStatusView::setProjectNameSource(std::function<QString()> projectName)
 {
-    _size = size;
-    _redraw();
+    _projectName = std::move(projectName);
+    _updateToolTip();
 }
 
 void ZRVelmoraStatusView::setHighlighted(bool highlighted)
@@ -105,6 +121,32 @@ void ZRVelmoraStatusView::setHighlighted(bool highlighted)
 void ZRVelmoraStatusView::setModalCheck(std::function<bool()> isRunningInModalMode)
 {
     _isRunningInModalMode = std::move(isRunningInModalMode);
+}
+
+QPoint ZRVelmoraStatusView::menuPosition(const QSize& menuSize, const QPoint& clicked) const
+{
+    const QRect item = _statusItem ? _statusItem->globalGeometry() : QRect();
+    const QScreen* screen = item.isEmpty() ? nullptr : QGuiApplication::screenAt(item.center());
+    if (!screen)
+        return clicked;
+    const QRect area = screen->geometry();
+    const int toTop = item.top() - area.top();
+    const int toBottom = area.bottom() - item.bottom();
+    const int toLeft = item.left() - area.left();
+    const int toRight = area.right() - item.right();
+    QPoint position;
+    if (std::min(toLeft, toRight) < std::min(toTop, toBottom)) // a vertical panel
+        position = toLeft < toRight ? QPoint(item.right() + 1, item.top())
+                                    : QPoint(item.left() - menuSize.width(), item.top());
+    else
+        position = toTop < toBottom ? QPoint(item.left(), item.bottom() + 1)
+                                    : QPoint(item.left(), item.top() - menuSize.height());
+    // Kept on the screen across the panel's length.
+    position.setX(std::clamp(position.x(), area.left(),
+                             std::max(area.left(), area.right() + 1 - menuSize.width())));
+    position.setY(std::clamp(position.y(), area.top(),
+                             std::max(area.top(), area.bottom() + 1 - menuSize.height())));
+    return position;
 }
 
 void ZRVelmoraStatusView::_mouseDown(const QPoint& globalPos)
@@ -129,90 +171,128 @@ QString ZRVelmoraStatusView::_textToDraw(bool dontDrawSeconds) const
     return dontDrawSeconds ? QStringLiteral("--:--") : QStringLiteral("--:--:--");
 }
 
+ZRPillForm ZRVelmoraStatusView::_formFor(const QSize& slot, const ZRPillLayout& layout,
+                                         const QString& text) const
+{
+    QString textShape = text;
+    for (QChar& c : textShape) {
+        if (c.isDigit())
+            c = QLatin1Char('0');
+    }
+    if (_fitMemo && _fitMemo->slot == slot && _fitMemo->preferred == _preferredSize &&
+        _fitMemo->layout == &layout && _fitMemo->textShape == textShape) {
+        if (auto form = ZRPillForm::inShape(_fitMemo->shape, _fitMemo->fontSize, slot,
+                                            _preferredSize, layout, text, _glyphs))
+            return *form;
+    }
+    ZRPillForm form = ZRPillForm::fit(slot, _preferredSize, layout, text, _glyphs);
+    _fitMemo = FitMemo{slot, _preferredSize, &layout, textShape, form.shape, form.fontSize};
+    return form;
+}
+
+ZRVelmoraStatusView::Look ZRVelmoraStatusView::_lookNow(bool dontDrawSeconds, bool large) const
+{
+    Look look;
+    look.slot = _statusItem ? _statusItem->slotSize() : QSize();
+    if (look.slot.isEmpty())
+        look.slot = _preferredSize;
+    look.form =
+        _formFor(look.slot, large ? largeLayout : smallLayout, _textToDraw(dontDrawSeconds));
+    const bool running = ZRHeartbeat::isBeating();
+    look.red = dontDrawSeconds && running;
+    look.runningMark = running && !look.red;
+    // The highlight follows the desktop's palette, which may change while we run.
+    look.highlight =
+        _highlighted ? QGuiApplication::palette().color(QPalette::Highlight).rgba() : 0;
+    look.devicePixelRatios = _statusItem ? _statusItem->devicePixelRatios() : QList<qreal>{1.0};
+    return look;
+}
+
 void ZRVelmoraStatusView::_redraw()
 {
     if (!_statusItem)
         return;
     const DefaultsNow now = readDefaults(_defaults);
+    // The seconds setting may have changed since: the item asks the tray for its size.
+    const QSize preferred = itemSize(now.dontDrawSeconds);
+    if (preferred != _preferredSize) {
+        _preferredSize = preferred;
+        _statusItem->setPreferredSize(preferred);
+    }
     const QString text = _textToDraw(now.dontDrawSeconds);
-    const QList<qreal> ratios = _statusItem->devicePixelRatios();
-    QString drawnFrom = QStringLiteral("%1|%2|%3|%4|%5x%6|%7")
-                            .arg(text)
-                            .arg(now.dontDrawSeconds)
-                            .arg(now.large)
-                            .arg(ZRHeartbeat::isBeating())
-                            .arg(_size.width())
-                            .arg(_size.height())
-                            .arg(_highlighted);
-    for (const qreal ratio : ratios)
-        drawnFrom += QLatin1Char('|') + QString::number(ratio);
-    if (drawnFrom == _drawnFrom)
+    if (text != _labelSent) {
+        _labelSent = text;
+        _statusItem->setLabel(text);
+    }
+    _updateToolTip();
+
+    Look look = _lookNow(now.dontDrawSeconds, now.large);
+    if (_drawn && look == *_drawn)
         return;
-    _drawnFrom = drawnFrom;
     QList<QImage> images;
-    for (const qreal ratio : ratios)
-        images.append(render(ratio));
+    for (const qreal ratio : look.devicePixelRatios)
+        images.append(_render(look, ratio));
+    _drawn = std::move(look);
     _statusItem->setImages(images);
-    _statusItem->setLabel(text);
+}
+
+void ZRVelmoraStatusView::_updateToolTip()
+{
+    if (!_statusItem)
+        return;
+    const QString project = _projectName ? _projectName() : QString();
+    const QString time = _fullTime.value_or(QStringLiteral("--:--:--"));
+    _statusItem->setToolTip(project.isEmpty() ? QStringLiteral("Velmora") : project,
+                            ZRHeartbeat::isBeating() ? QStringLiteral("%1 — running").arg(time)
+                                                     : QStringLiteral("%1 — stopped").arg(time));
 }
 
 QImage ZRVelmoraStatusView::render(qreal devicePixelRatio) const
 {
     const DefaultsNow now = readDefaults(_defaults);
-    const ZRPillLayout& layout = now.large ? largeLayout : smallLayout;
-    const QRectF bounds(QPointF(0, 0), QSizeF(_size));
-    const QRectF pill =
-        bounds.adjusted(layout.insetX, layout.insetY, -layout.insetX, -layout.insetY);
-    const bool red = now.dontDrawSeconds && ZRHeartbeat::isBeating();
+    return _render(_lookNow(now.dontDrawSeconds, now.large), devicePixelRatio);
+}
 
-    QImage image = _background(devicePixelRatio, layout, red);
+QImage ZRVelmoraStatusView::_render(const Look& look, qreal devicePixelRatio) const
+{
+    QImage image = _background(look, devicePixelRatio);
     QPainter painter(&image);
-    // Past 99 hours the text outgrows the pill: a smaller size keeps it readable, and
-    // what still does not fit stays inside the pill.
-    const QString text = _textToDraw(now.dontDrawSeconds);
-    int fontSize = layout.fontSize;
-    while (fontSize > smallestFontSize &&
-           _glyphs.horizontalAdvance(text, fontSize) > pill.width() - 2.0)
-        --fontSize;
-    const qreal x =
-        bounds.width() / 2 - _glyphs.horizontalAdvance(text, fontSize) / 2 + layout.textOffsetX;
-    const qreal baseline = bounds.height() - layout.textBottomY - _glyphs.descent(fontSize);
-    painter.setClipRect(pill);
+    painter.setClipRect(look.form.pill);
     painter.setPen(QColor::fromRgbF(1, 1, 1, 0.9f));
-    _glyphs.drawText(painter, QPointF(x, baseline), text, fontSize);
+    for (qsizetype i = 0; i < look.form.lines.size(); ++i)
+        _glyphs.drawText(painter, look.form.origins.at(i), look.form.lines.at(i),
+                         look.form.fontSize);
     return image;
 }
 
-QImage ZRVelmoraStatusView::_background(qreal devicePixelRatio, const ZRPillLayout& layout,
-                                        bool red) const
+QImage ZRVelmoraStatusView::_background(const Look& look, qreal devicePixelRatio) const
 {
-    // The highlight follows the desktop's palette, which may change while we run.
-    const QColor highlight =
-        _highlighted ? QGuiApplication::palette().color(QPalette::Highlight) : QColor();
-    const BackgroundKey key{devicePixelRatio, _size, &layout, red, highlight.rgba()};
+    const BackgroundKey key{devicePixelRatio, look.slot,        look.form.pill,
+                            look.red,         look.runningMark, look.highlight};
     for (const auto& [drawnFor, picture] : _backgrounds) {
         if (drawnFor == key)
             return picture;
     }
-    const QRectF bounds(QPointF(0, 0), QSizeF(_size));
-    QImage image((QSizeF(_size) * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QRectF bounds(QPointF(0, 0), QSizeF(look.slot));
+    QImage image((QSizeF(look.slot) * devicePixelRatio).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // The bar's own background belongs to the panel; only the highlight is ours.
-    if (_highlighted)
-        painter.fillRect(bounds, highlight);
+    // The bar's own background belongs to the panel; only the highlight is ours, and it
+    // takes the whole slot.
+    if (look.highlight)
+        painter.fillRect(bounds, QColor::fromRgba(look.highlight));
 
-    const QRectF pill =
-        bounds.adjusted(layout.insetX, layout.insetY, -layout.insetX, -layout.insetY);
+    const QRectF& pill = look.form.pill;
     QPainterPath pillPath;
     pillPath.addRoundedRect(pill, pillCornerRadius, pillCornerRadius);
     painter.setClipPath(pillPath);
 
-    const QColor fill = red ? QColor::fromRgbF(0.6f, 0, 0, 1) : whiteLevel(0.0);
-    const QColor gradientEnd = red ? QColor::fromRgbF(0.3f, 0, 0, 1) : whiteLevel(0.37);
+    const QColor fill = look.red ? QColor::fromRgbF(0.6f, 0, 0, 1) : whiteLevel(0.0);
+    const QColor gradientEnd = look.red ? QColor::fromRgbF(0.3f, 0, 0, 1) : whiteLevel(0.37);
     painter.fillPath(pillPath, fill);
     const QRectF shaded(pill.left(), pill.top() + plainTopHeight, pill.width(),
                         pill.height() - plainTopHeight);
@@ -220,9 +300,11 @@ QImage ZRVelmoraStatusView::_background(qreal devicePixelRatio, const ZRPillLayo
     gradient.setColorAt(0, fill);
     gradient.setColorAt(1, gradientEnd);
     painter.fillRect(shaded, gradient);
+    if (look.runningMark)
+        painter.fillRect(ZRPillForm::runningMark(pill), runningMarkColour());
     painter.end();
 
-    // Few combinations ever occur; a changed size or a new screen starts afresh.
+    // Few combinations ever occur; a changed slot or a new screen starts afresh.
     if (_backgrounds.size() >= 8)
         _backgrounds.clear();
     _backgrounds.emplace_back(key, image);

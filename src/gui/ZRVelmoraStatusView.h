@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StatusItem.h"
+#include "ZRPillForm.h"
 #include "ZRTimeGlyphCache.h"
 #include "ZRVein.h"
 
@@ -17,22 +18,13 @@
 
 class QSettings;
 
-// One of the pill's two layouts, in logical pixels with the origin at the lower left as
-// measured.
-struct ZRPillLayout
-{
-    qreal insetX;
-    qreal insetY;
-    int fontSize;
-    qreal textOffsetX;
-    qreal textBottomY; // from the view's bottom edge to the bottom of the text's line
-};
-
 // The menu-bar timer: the running time as light text on a small dark rounded pill,
-// red while the clock runs with the seconds hidden. A vein of the clock. It draws the
-// pill into images (1x and 2x) and hands them, with the time as the label, to the
-// status item; a left click on the item asks for the status menu, a right click for
-// Edit Time.
+// red while the clock runs with the seconds hidden, with a red band along its bottom
+// edge while the clock runs with them shown. A vein of the clock. It draws the pill for
+// the whole slot the status item has (in the form that fits it, see ZRPillForm) at the
+// item's device pixel ratios, and hands the images, the time as the label and a tool
+// tip (project, time, running or stopped) to the item; a left click on the item asks
+// for the status menu, a right click for Edit Time.
 class ZRVelmoraStatusView : public QObject, public ZRVein
 {
     Q_OBJECT
@@ -43,7 +35,8 @@ public:
                         QObject* parent = nullptr);
     ~ZRVelmoraStatusView() override;
 
-    // The item's length (48 with the seconds hidden, else 60) by the bar's thickness.
+    // The item's length (48 with the seconds hidden, else 60) by the bar's thickness:
+    // what the pill asks the tray for.
     static QSize sizeForDefaults(const QSettings& defaults);
 
     void heartbeat(const std::optional<QString>& timeText) override;
@@ -52,19 +45,26 @@ public:
     void setStatusItem(velmora::StatusItem* statusItem);
     velmora::StatusItem* statusItem() const { return _statusItem; }
 
-    QSize size() const { return _size; }
-    void setSize(const QSize& size);
+    QSize preferredSize() const { return _preferredSize; }
+    // Where the tool tip's title comes from: the current project's name, empty for none.
+    void setProjectNameSource(std::function<QString()> projectName);
 
     // Drawn highlighted while the status menu is open; whoever shows the menu clears it.
     bool isHighlighted() const { return _highlighted; }
     void setHighlighted(bool highlighted);
+
+    // Where the status menu of the given size opens: beside the item, away from the
+    // screen edge its panel sits on (under a pill in a top panel), so the pill stays in
+    // sight and a second click on it closes the menu rather than choosing an item. At the
+    // click where the host does not say where the item is.
+    QPoint menuPosition(const QSize& menuSize, const QPoint& clicked) const;
 
     // While this answers true a right click does nothing. By default: a modal window
     // is showing.
     void setModalCheck(std::function<bool()> isRunningInModalMode);
 
     std::optional<QString> time() const { return _time; }
-    // The pill as it stands, at the given device pixel ratio.
+    // The pill as it stands, for the item's slot at the given device pixel ratio.
     QImage render(qreal devicePixelRatio) const;
 
 signals:
@@ -72,30 +72,62 @@ signals:
     void editTimeRequested();
 
 private:
+    // Everything a picture is drawn from: nothing is drawn or sent again for the same.
+    struct Look
+    {
+        QSize slot;
+        ZRPillForm form;
+        bool red = false;         // the running clock with the seconds hidden
+        bool runningMark = false; // the running clock with the seconds shown
+        QRgb highlight = 0;       // 0 when not highlighted
+        QList<qreal> devicePixelRatios;
+        bool operator==(const Look&) const = default;
+    };
+
     void _mouseDown(const QPoint& globalPos);
     void _rightMouseDown();
     void _redraw();
+    void _updateToolTip();
+    Look _lookNow(bool dontDrawSeconds, bool large) const;
+    ZRPillForm _formFor(const QSize& slot, const ZRPillLayout& layout, const QString& text) const;
     QString _textToDraw(bool dontDrawSeconds) const;
+    QImage _render(const Look& look, qreal devicePixelRatio) const;
     // The pill without its text, drawn once for each look it takes.
-    QImage _background(qreal devicePixelRatio, const ZRPillLayout& layout, bool red) const;
+    QImage _background(const Look& look, qreal devicePixelRatio) const;
 
     bool _highlighted = false;
     std::optional<QString> _time;
+    std::optional<QString> _fullTime; // as the clock gave it, seconds and all
 
     QSettings& _defaults;
     QPointer<velmora::StatusItem> _statusItem;
-    QSize _size;
+    QSize _preferredSize;
     std::function<bool()> _isRunningInModalMode;
-    // What the last picture was drawn from: nothing is drawn or sent again for the same.
-    QString _drawnFrom;
+    std::function<QString()> _projectName;
+    std::optional<Look> _drawn;
+    QString _labelSent;
+
+    // The form chosen for a shape of text (its digits as zeros) in a slot: a tick only
+    // checks that the new time still fits it.
+    struct FitMemo
+    {
+        QSize slot;
+        QSize preferred;
+        const ZRPillLayout* layout;
+        QString textShape;
+        ZRPillForm::Shape shape;
+        int fontSize;
+    };
+    mutable std::optional<FitMemo> _fitMemo;
 
     struct BackgroundKey
     {
         qreal devicePixelRatio;
-        QSize size;
-        const ZRPillLayout* layout;
+        QSize slot;
+        QRectF pill;
         bool red;
-        QRgb highlight; // 0 when not highlighted
+        bool runningMark;
+        QRgb highlight;
         bool operator==(const BackgroundKey&) const = default;
     };
     mutable std::vector<std::pair<BackgroundKey, QImage>> _backgrounds;

@@ -4,6 +4,9 @@
 #include "PillPixels.h"
 #include "RecordingStatusItem.h"
 #include "ZRHeartbeat.h"
+#include "ZRPillForm.h"
+#include "ZRTimeGlyphCache.h"
+#include "ZRTimeTransformer.h"
 #include "ZRTimerFont.h"
 #include "ZRVelmoraStatusView.h"
 
@@ -31,24 +34,30 @@ struct PillCase
     bool running;
     QRect pill; // in logical pixels
     bool red;
+    bool runningMark; // the red band along the pill's bottom edge
     const char* label;
     qreal textOffsetX;
     bool largeText;
 };
 
-// 01:23:45 on the clock, in every layout.
+// 01:23:45 on the clock, in every layout, in the slot the pill asks for.
 const PillCase pillCases[] = {
-    {"LargeWithSecondsStopped", 1, false, false, QRect(2, 2, 56, 18), false, "01:23:45", 1.5, true},
-    {"LargeWithSecondsRunningStaysDark", 1, false, true, QRect(2, 2, 56, 18), false, "01:23:45",
+    {"LargeWithSecondsStopped", 1, false, false, QRect(2, 2, 56, 18), false, false, "01:23:45", 1.5,
+     true},
+    {"LargeWithSecondsRunningShowsTheMark", 1, false, true, QRect(2, 2, 56, 18), false, true,
+     "01:23:45", 1.5, true},
+    {"LargeWithoutSecondsRunningTurnsRed", 1, true, true, QRect(2, 2, 44, 18), true, false, "01:23",
      1.5, true},
-    {"LargeWithoutSecondsRunningTurnsRed", 1, true, true, QRect(2, 2, 44, 18), true, "01:23", 1.5,
+    {"LargeWithoutSecondsStoppedIsDark", 1, true, false, QRect(2, 2, 44, 18), false, false, "01:23",
+     1.5, true},
+    {"AnyNonZeroSizeIsLarge", 7, false, false, QRect(2, 2, 56, 18), false, false, "01:23:45", 1.5,
      true},
-    {"LargeWithoutSecondsStoppedIsDark", 1, true, false, QRect(2, 2, 44, 18), false, "01:23", 1.5,
-     true},
-    {"AnyNonZeroSizeIsLarge", 7, false, false, QRect(2, 2, 56, 18), false, "01:23:45", 1.5, true},
-    {"SmallWithSeconds", 0, false, false, QRect(5, 4, 50, 14), false, "01:23:45", 0.0, false},
-    {"SmallWithoutSecondsRunningTurnsRed", 0, true, true, QRect(5, 4, 38, 14), true, "01:23", 0.0,
+    {"SmallWithSeconds", 0, false, false, QRect(5, 4, 50, 14), false, false, "01:23:45", 0.0,
      false},
+    {"SmallWithSecondsRunningShowsTheMark", 0, false, true, QRect(5, 4, 50, 14), false, true,
+     "01:23:45", 0.0, false},
+    {"SmallWithoutSecondsRunningTurnsRed", 0, true, true, QRect(5, 4, 38, 14), true, false, "01:23",
+     0.0, false},
 };
 
 class PillTest : public ::testing::Test
@@ -113,9 +122,11 @@ TEST_P(PillLayoutTest, DrawsPillColoursAndCentredText)
         // Rounded corners: the corner pixel is not fully covered.
         EXPECT_LT(pixelAt(image, pill.left(), pill.top()).alpha(), 255);
 
-        // The top rows keep the plain fill; the lowest row is the gradient's end.
+        // The top rows keep the plain fill; the lowest row is the gradient's end, or the
+        // running mark's red.
         const QColor top = pixelAt(image, pill.left() + 3 * scale, pill.top() + scale);
         const QColor bottom = pixelAt(image, pill.left() + 3 * scale, pill.bottom());
+        const QColor aboveMark = pixelAt(image, pill.left() + 3 * scale, pill.bottom() - 3 * scale);
         EXPECT_EQ(top.alpha(), 255);
         EXPECT_EQ(bottom.alpha(), 255);
         if (c.red) {
@@ -125,19 +136,28 @@ TEST_P(PillLayoutTest, DrawsPillColoursAndCentredText)
             EXPECT_LE(bottom.green() + bottom.blue(), 2);
         } else {
             EXPECT_LE(top.red() + top.green() + top.blue(), 3);
-            EXPECT_NEAR(bottom.red(), 90, 12);
-            EXPECT_EQ(bottom.red(), bottom.green());
-            EXPECT_EQ(bottom.green(), bottom.blue());
+            EXPECT_EQ(aboveMark.red(), aboveMark.green()); // grey: the gradient
+            if (c.runningMark) {
+                EXPECT_GE(bottom.red(), 200);
+                EXPECT_LE(bottom.green(), 60);
+            } else {
+                EXPECT_NEAR(bottom.red(), 90, 12);
+                EXPECT_EQ(bottom.red(), bottom.green());
+                EXPECT_EQ(bottom.green(), bottom.blue());
+            }
         }
+        EXPECT_EQ(redPixels(image) > 0, c.runningMark); // the bright red of the mark
 
-        // The light text sits inside the pill, centred across (plus the layout's nudge)
-        // and about the pill's middle from top to bottom.
+        // The light text sits inside the pill with room to spare (nothing cut at either
+        // end), centred across (give or take the layout's nudge, which never pushes it
+        // against the edge) and about the pill's middle from top to bottom.
         const Ink ink = lightInk(image, QRect(QPoint(0, 0), image.size()));
         ASSERT_GT(ink.count, 20 * scale);
-        EXPECT_TRUE(pill.contains(ink.box)) << ink.box.x() << "," << ink.box.y() << " "
-                                            << ink.box.width() << "x" << ink.box.height();
+        EXPECT_TRUE(pill.adjusted(scale, scale, -scale, -scale).contains(ink.box))
+            << ink.box.x() << "," << ink.box.y() << " " << ink.box.width() << "x"
+            << ink.box.height();
         const qreal inkCentreX = (ink.box.left() + ink.box.right() + 1) / 2.0;
-        EXPECT_NEAR(inkCentreX, (width / 2.0 + c.textOffsetX) * scale, 1.5 * scale);
+        EXPECT_NEAR(inkCentreX, width / 2.0 * scale, (c.textOffsetX + 1.5) * scale);
         const qreal inkCentreY = (ink.box.top() + ink.box.bottom() + 1) / 2.0;
         EXPECT_NEAR(inkCentreY, (c.pill.top() + c.pill.height() / 2.0) * scale, 2.0 * scale);
         if (c.largeText) {
@@ -254,6 +274,158 @@ TEST_F(PillTest, ViewSizeFollowsTheSecondsSetting)
     _defaults->setValue(QStringLiteral("QVDontDrawSeconds"), false);
     EXPECT_EQ(ZRVelmoraStatusView::sizeForDefaults(*_defaults), QSize(60, 22));
 }
+
+// The pill in whatever slot the tray gives: the form that fits, and never cut.
+struct SlotCase
+{
+    const char* name;
+    QSize slot;
+    int timerSize;
+    bool hideSeconds;
+    std::uint64_t seconds;
+    QStringList lines; // as drawn
+    int smallestFontSize;
+};
+
+const SlotCase slotCases[] = {
+    {"TrayerGivesARowTallerThanThePill", QSize(60, 24), 1, false, 5025, {"01:23:45"}, 12},
+    {"XfceFullWidthOnePixelNarrower", QSize(59, 22), 1, false, 5025, {"01:23:45"}, 10},
+    {"XfceFullWidthSmall", QSize(59, 22), 0, false, 5025, {"01:23:45"}, 9},
+    {"XfceSquareIconsSmall", QSize(22, 22), 0, false, 5025, {"01", "23"}, 10},
+    {"XfceSquareIconsLarge", QSize(22, 22), 1, false, 5025, {"01", "23"}, 10},
+    {"XfceSquareIconsWithoutSeconds", QSize(22, 22), 1, true, 5025, {"01", "23"}, 10},
+    {"SquareIconsOfAThinPanel", QSize(16, 16), 1, false, 5025, {"01", "23"}, 6},
+    {"SquareIconsOfAThickPanel", QSize(32, 32), 1, false, 5025, {"01", "23"}, 14},
+    {"VerticalPanel", QSize(30, 22), 1, false, 5025, {"01", "23"}, 10},
+    {"ShortOfRoomForTheSeconds", QSize(40, 22), 1, false, 5025, {"01:23"}, 10},
+    {"HundredHoursInASquare", QSize(22, 22), 1, false, 100 * 3600 + 59 * 60 + 59, {"100", "59"}, 9},
+    {"HundredHoursInTheWidePill",
+     QSize(60, 22),
+     1,
+     false,
+     100 * 3600 + 59 * 60 + 59,
+     {"100:59:59"},
+     8},
+};
+
+class PillSlotTest : public PillTest, public ::testing::WithParamInterface<SlotCase>
+{
+};
+
+TEST_P(PillSlotTest, FillsTheSlotWithAReadablePill)
+{
+    const SlotCase& c = GetParam();
+    makeView(c.timerSize, c.hideSeconds);
+    _item.setSlot(c.slot);
+    ZRHeartbeat::setCurrentTime(c.seconds);
+
+    ZRTimeGlyphCache glyphs;
+    const QString text = ZRTimeTransformer::stringFromSeconds(c.seconds);
+    const ZRPillForm form = ZRPillForm::fit(
+        c.slot, ZRVelmoraStatusView::sizeForDefaults(*_defaults),
+        c.timerSize ? ZRPillLayout{2.0, 2.0, 12, 1.5, 1.0} : ZRPillLayout{5.0, 4.0, 9, 0.0, 1.0},
+        c.hideSeconds ? text.chopped(3) : text, glyphs);
+    EXPECT_EQ(form.lines, c.lines);
+    EXPECT_GE(form.fontSize, c.smallestFontSize);
+
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const QImage image = _item.image(scale);
+        ASSERT_EQ(image.size(), c.slot * scale); // the whole slot, no more
+        const QRect pill((form.pill.topLeft() * scale).toPoint(),
+                         (form.pill.size() * scale).toSize());
+        EXPECT_TRUE(QRect(QPoint(0, 0), image.size()).contains(pill));
+        // Every light pixel lies inside the pill and off its edges: nothing is cut.
+        const Ink ink = lightInk(image, image.rect());
+        ASSERT_GT(ink.count, 4 * scale);
+        EXPECT_TRUE(pill.adjusted(scale, scale, -scale, -scale).contains(ink.box))
+            << ink.box.x() << "," << ink.box.y() << " " << ink.box.width() << "x"
+            << ink.box.height() << " in " << pill.x() << "," << pill.y() << " " << pill.width()
+            << "x" << pill.height();
+        // One band of text per line, with dark rows between.
+        int bands = 0;
+        bool inBand = false;
+        for (int y = 0; y < image.height(); ++y) {
+            const bool inked = lightInk(image, QRect(0, y, image.width(), 1)).count > 0;
+            bands += inked && !inBand;
+            inBand = inked;
+        }
+        EXPECT_EQ(bands, c.lines.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, PillSlotTest, ::testing::ValuesIn(slotCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PillTest, ANewSlotIsDrawnAtOnce)
+{
+    makeView(0, false);
+    ZRHeartbeat::setCurrentTime(5025);
+    EXPECT_EQ(_item.image(1).size(), QSize(60, 22));
+    _item.setSlot(QSize(22, 22));
+    EXPECT_EQ(_item.image(1).size(), QSize(22, 22));
+    EXPECT_EQ(_item.image(2).size(), QSize(44, 44));
+}
+
+TEST_F(PillTest, AsksTheTrayForTheSizeOfTheSecondsSetting)
+{
+    makeView(1, false);
+    EXPECT_EQ(_item.preferredSize, QSize(60, 22));
+    _defaults->setValue(QStringLiteral("QVDontDrawSeconds"), true);
+    ZRHeartbeat::setCurrentTime(61);
+    EXPECT_EQ(_item.preferredSize, QSize(48, 22));
+    EXPECT_EQ(_item.image(1).size(), QSize(48, 22));
+}
+
+TEST_F(PillTest, ToolTipTellsTheProjectItsTimeAndWhetherTheClockRuns)
+{
+    makeView(1, true); // the pill hides the seconds; the tool tip does not
+    ZRHeartbeat::setCurrentTime(5025);
+    EXPECT_EQ(_item.toolTipTitle, QStringLiteral("Velmora")); // no project yet
+    EXPECT_EQ(_item.toolTipDescription, QStringLiteral("01:23:45 — stopped"));
+
+    QString project = QStringLiteral("Website redesign");
+    _view->setProjectNameSource([&project] { return project; });
+    EXPECT_EQ(_item.toolTipTitle, project);
+    ASSERT_TRUE(ZRHeartbeat::start());
+    EXPECT_EQ(_item.toolTipDescription, QStringLiteral("01:23:45 — running"));
+    project = QStringLiteral("Client support");
+    ZRHeartbeat::setCurrentTime(3725);
+    EXPECT_EQ(_item.toolTipTitle, project);
+    EXPECT_EQ(_item.toolTipDescription, QStringLiteral("01:02:05 — running"));
+    ASSERT_TRUE(ZRHeartbeat::stop());
+    EXPECT_EQ(_item.toolTipDescription, QStringLiteral("01:02:05 — stopped"));
+}
+
+// The status menu opens beside the pill, away from the screen's edge (the offscreen
+// screen is 800x600).
+struct MenuCase
+{
+    const char* name;
+    QRect item;
+    QPoint expected;
+};
+
+class MenuPositionTest : public PillTest, public ::testing::WithParamInterface<MenuCase>
+{
+};
+
+TEST_P(MenuPositionTest, OpensBesideThePill)
+{
+    makeView(1, false);
+    _item.geometry = GetParam().item;
+    EXPECT_EQ(_view->menuPosition(QSize(200, 250), QPoint(1, 2)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, MenuPositionTest,
+    ::testing::Values(MenuCase{"TopPanel", QRect(500, 2, 22, 22), QPoint(500, 24)},
+                      MenuCase{"TopPanelAtTheRightEnd", QRect(770, 2, 22, 22), QPoint(600, 24)},
+                      MenuCase{"BottomPanel", QRect(500, 576, 22, 22), QPoint(500, 326)},
+                      MenuCase{"LeftPanel", QRect(2, 300, 22, 22), QPoint(24, 300)},
+                      MenuCase{"RightPanel", QRect(776, 300, 22, 22), QPoint(576, 300)},
+                      MenuCase{"HostDoesNotSay", QRect(), QPoint(1, 2)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimerFont, FallsBackToTheBoldSystemFontOfTheSameSize)
 {

@@ -94,6 +94,17 @@ QImage imageOf(const SniPixmap& pixmap)
     return image;
 }
 
+// A call to the item and its answer: the bus delivers what the item sent before the
+// answer first, so the observer has seen every signal sent until now.
+void signalsSoFar()
+{
+    QDBusMessage ping = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    askAndWait(ping);
+    QCoreApplication::processEvents();
+}
+
 QString registeredItems()
 {
     return gdbusCall(QStringLiteral("org.kde.StatusNotifierWatcher"),
@@ -141,9 +152,12 @@ protected:
     std::unique_ptr<ZRVelmoraStatusView> _view;
 };
 
-TEST_F(StatusNotifierTrayTest, RegistersWithTheWatcherAndExportsTheWidePill)
+// Hosts draw every icon in a square and take the largest image they are offered: the
+// pill goes out square, hours over minutes, at 1x and 2x.
+TEST_F(StatusNotifierTrayTest, RegistersWithTheWatcherAndExportsASquarePill)
 {
     showPill(false);
+    _view->setProjectNameSource([] { return QStringLiteral("Website redesign"); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return _item->isEmbedded(); }, 10000));
     EXPECT_TRUE(_item->serviceName().startsWith(
         QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid())));
@@ -161,21 +175,27 @@ TEST_F(StatusNotifierTrayTest, RegistersWithTheWatcherAndExportsTheWidePill)
     EXPECT_EQ(properties.value("XAyatanaLabel").toString(), "01:23:45");
     EXPECT_EQ(properties.value("XAyatanaLabelGuide").toString(), "00:00:00");
 
+    velmora::SniToolTip toolTip;
+    properties.value("ToolTip").value<QDBusArgument>() >> toolTip;
+    EXPECT_EQ(toolTip.title, "Website redesign");
+    EXPECT_EQ(toolTip.description, "01:23:45 — stopped");
+
     const QList<SniPixmap> pixmaps = pixmapsOf(properties.value("IconPixmap"));
     ASSERT_EQ(pixmaps.size(), 2);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const int scale = i + 1;
         const SniPixmap& pixmap = pixmaps.at(i);
-        EXPECT_EQ(pixmap.width, 60 * scale); // wide, not squeezed into a square
+        EXPECT_EQ(pixmap.width, 22 * scale);
         EXPECT_EQ(pixmap.height, 22 * scale);
         ASSERT_EQ(pixmap.bytes.size(), qsizetype(pixmap.width) * pixmap.height * 4);
         const QImage image = imageOf(pixmap);
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
-        EXPECT_EQ(image.pixel(5 * scale, 3 * scale), qRgba(0, 0, 0, 255)); // the pill's top
+        EXPECT_EQ(image.pixel(3 * scale, 2 * scale), qRgba(0, 0, 0, 255)); // the pill's top
         const Ink ink = lightInk(image, image.rect());
-        EXPECT_GT(ink.count, 40 * scale);
-        EXPECT_NEAR(ink.box.center().x(), 31.5 * scale, 2 * scale);
+        EXPECT_GT(ink.count, 20 * scale);
+        EXPECT_NEAR(ink.box.center().x(), 11 * scale, 2 * scale);
+        EXPECT_TRUE(QRect(2 * scale, 2 * scale, 18 * scale, 18 * scale).contains(ink.box));
     }
 }
 
@@ -222,13 +242,13 @@ TEST_F(StatusNotifierTrayTest, SendsANewIconOnlyWhenThePictureChanges)
                                    SLOT(newLabel(QString, QString))));
     showPill(true); // 01:23 for the rest of the minute
     ASSERT_TRUE(QTest::qWaitFor([&] { return counter.newIcons >= 1; }, 5000));
-    QTest::qWait(300);
+    signalsSoFar(); // the first picture may come in more than one step
     const int iconsAfterFirst = counter.newIcons;
 
     for (std::uint64_t second = 5026; second < 5040; ++second)
         ZRHeartbeat::setCurrentTime(second);
     _item->setImages({_view->render(1.0), _view->render(2.0)}); // the same picture again
-    QTest::qWait(500);
+    signalsSoFar();
     EXPECT_EQ(counter.newIcons, iconsAfterFirst);
 
     ZRHeartbeat::setCurrentTime(5100); // 01:25
@@ -275,14 +295,12 @@ TEST_F(StatusNotifierTrayTest, OnXfceTheCreatedItemIsAnXEmbedIconAtFullWidth)
         << placement.rect.width() << "x" << placement.rect.height();
     EXPECT_GE(placement.rect.height(), 22);
 
-    QTest::qWait(500);
-    const QImage shot = takeScreenshot(QStringLiteral("tray-xfce-xembed"));
-    ASSERT_FALSE(shot.isNull());
     const QRect pill = pillOnScreen(placement.rect, QPoint(2, 2));
-    const Ink ink = lightInk(shot, pill.adjusted(1, 1, -1, -1)); // inside the round corners
-    EXPECT_GT(ink.count, 40);
-    EXPECT_GE(ink.box.width(), 45); // the whole 01:23:45, readable
-    EXPECT_GE(ink.box.height(), 8);
+    // The panel gives one pixel less than the pill asks for: slightly smaller type.
+    const auto readable = [&](const QImage& shot) { return showsTheWholeTime(shot, pill, 7); };
+    const QImage shot = screenshotWhen(QStringLiteral("tray-xfce-xembed"), readable);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(readable(shot));
     EXPECT_EQ(QColor(shot.pixel(pill.left() + 3, pill.top() + 1)).lightness(), 0);
 
     // A panel that quits takes our window down with its own; the icon comes back in
@@ -306,21 +324,47 @@ TEST_F(StatusNotifierTrayTest, OnXfceTheCreatedItemIsAnXEmbedIconAtFullWidth)
     _view.reset();
 }
 
-TEST_F(StatusNotifierTrayTest, ScreenshotOfTheStatusNotifierPillInThePanel)
+// Where the host shows a dark pill in the panel's top-left area, and how many light
+// pixels (digits, softened by the host's scaling) it holds away from its rounded corners.
+struct ShownPill
+{
+    QRect dark;
+    int light = 0;
+};
+
+ShownPill shownPill(const QImage& shot)
+{
+    ShownPill pill;
+    for (int y = 0; y < 26; ++y) { // the panel, above the bare screen under it
+        for (int x = 0; x < 100; ++x) {
+            if (QColor(shot.pixel(x, y)).lightness() < 100) // black to the gradient's grey
+                pill.dark = pill.dark.united(QRect(x, y, 1, 1));
+        }
+    }
+    for (int y = pill.dark.top() + 2; y < pill.dark.bottom() - 1; ++y) {
+        for (int x = pill.dark.left() + 2; x < pill.dark.right() - 1; ++x) {
+            const int lightness = QColor(shot.pixel(x, y)).lightness();
+            pill.light += lightness > 110 && lightness < 240;
+        }
+    }
+    return pill;
+}
+
+TEST_F(StatusNotifierTrayTest, TheHostShowsTheSquarePill)
 {
     showPill(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return _item->isEmbedded(); }, 10000));
-    QTest::qWait(1000);
-    const QImage shot = takeScreenshot(QStringLiteral("tray-xfce-sni"));
-    ASSERT_FALSE(shot.isNull());
-    // The host shows the pill: dark pixels in the panel's top-left area. (xfce4-panel
-    // 4.18 shrinks it into its square icon slot, which is why the XEmbed icon is preferred
-    // there: compare tray-xfce-sni.png with tray-xfce-xembed.png.)
-    int dark = 0;
-    for (int y = 0; y < 27; ++y)
-        for (int x = 0; x < 100; ++x)
-            dark += QColor(shot.pixel(x, y)).lightness() < 40;
-    EXPECT_GT(dark, 20);
+    // The dark pill scaled to the host's icon size, with its digits. (Compare
+    // tray-xfce-sni.png with tray-xfce-xembed.png, the wider XEmbed icon this panel gets
+    // by default.)
+    const auto shown = [](const QImage& shot) {
+        const ShownPill pill = shownPill(shot);
+        return pill.dark.width() >= 14 && pill.dark.height() >= 14 && pill.light > 30;
+    };
+    const ShownPill pill = shownPill(screenshotWhen(QStringLiteral("tray-xfce-sni"), shown));
+    EXPECT_TRUE(pill.dark.width() >= 14 && pill.dark.height() >= 14 && pill.light > 30)
+        << pill.dark.x() << "," << pill.dark.y() << " " << pill.dark.width() << "x"
+        << pill.dark.height() << ", " << pill.light << " light pixels";
 }
 
 } // namespace

@@ -54,6 +54,7 @@ TraySession::TraySession() = default;
 
 TraySession::~TraySession()
 {
+    _stop(_program);
     _stop(_trayer);
     _stop(_panel);
     _stop(_bus);
@@ -65,7 +66,7 @@ QString TraySession::home() const
     return _scratch.path() + QStringLiteral("/home");
 }
 
-bool TraySession::start()
+bool TraySession::start(const QSize& screen)
 {
     if (!_scratch.isValid()) {
         _error = QStringLiteral("no scratch folder");
@@ -86,26 +87,29 @@ bool TraySession::start()
     _environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     _environment.remove(QStringLiteral("SESSION_MANAGER"));
 
-    // A display number nobody holds; another program may take it first, then try on.
-    for (int number = 140; number < 240 && !_xvfb; ++number) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
-            QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            continue;
-        const QString display = QStringLiteral(":%1").arg(number);
-        auto xvfb =
-            _spawn(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("480x120x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        const bool up = waitFor(
-            [&] { return QFileInfo::exists(socket) || xvfb->state() == QProcess::NotRunning; },
-            10000);
-        if (up && xvfb->state() == QProcess::Running) {
-            _xvfb = std::move(xvfb);
-            _display = display;
-        } else {
-            _stop(xvfb);
-        }
+    // Xvfb picks a display number nobody holds and tells it on its standard output, so
+    // test programs that start at the same moment never share a display (and a tray).
+    auto xvfb = std::make_unique<QProcess>();
+    xvfb->setProcessEnvironment(_environment);
+    xvfb->setStandardErrorFile(QProcess::nullDevice());
+    xvfb->start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                 QStringLiteral("0"),
+                 QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    // No event loop runs yet: the process is read by waiting on it.
+    QByteArray number;
+    const QDeadlineTimer deadline(10000);
+    while (!number.contains('\n') && xvfb->state() != QProcess::NotRunning &&
+           !deadline.hasExpired()) {
+        xvfb->waitForReadyRead(100);
+        number += xvfb->readAllStandardOutput();
+    }
+    if (number.contains('\n') && xvfb->state() == QProcess::Running) {
+        _xvfb = std::move(xvfb);
+        _display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    } else {
+        _stop(xvfb);
     }
     if (!_xvfb) {
         _error = QStringLiteral("could not start Xvfb");
@@ -138,9 +142,10 @@ bool TraySession::start()
     return true;
 }
 
-bool TraySession::startXfcePanel()
+bool TraySession::startXfcePanel(PanelSetup setup)
 {
-    _writeXfcePanelConfig();
+    if (!_writeXfcePanelConfig(setup))
+        return false;
     _panel = _spawn(QStringLiteral("xfce4-panel"), {QStringLiteral("--disable-wm-check")});
     // The watcher is up once its interface answers.
     return waitFor(
@@ -231,12 +236,48 @@ void TraySession::_stop(std::unique_ptr<QProcess>& process)
     process.reset();
 }
 
-void TraySession::_writeXfcePanelConfig()
+bool TraySession::_writeXfcePanelConfig(PanelSetup setup)
 {
-    // A ready panel configuration skips the first-run dialog.
+    // A ready panel configuration skips the first-run dialog. The stock one is what the
+    // dialog's "Use default config" gives a new user.
+    QByteArray config = xfcePanelConfig;
+    if (setup == PanelSetup::Stock) {
+        QFile stock(QStringLiteral("/etc/xdg/xfce4/panel/default.xml"));
+        if (!stock.open(QIODevice::ReadOnly)) {
+            _error = QStringLiteral("no stock panel configuration: ") + stock.errorString();
+            return false;
+        }
+        config = stock.readAll();
+    }
     const QString folder = home() + QStringLiteral("/.config/xfce4/xfconf/xfce-perchannel-xml");
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/xfce4-panel.xml"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(xfcePanelConfig);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(config) == config.size();
+}
+
+bool TraySession::startProgram(const QString& program, const QStringList& arguments)
+{
+    _stop(_program);
+    _program = std::make_unique<QProcess>();
+    _program->setProcessEnvironment(_environment);
+    _program->setProcessChannelMode(QProcess::MergedChannels);
+    _program->setStandardOutputFile(programLog(), QIODevice::Append);
+    _program->start(program, arguments);
+    return _program->waitForStarted(5000);
+}
+
+void TraySession::stopProgram()
+{
+    _stop(_program);
+}
+
+bool TraySession::programRunning() const
+{
+    return _program && _program->state() == QProcess::Running;
+}
+
+QString TraySession::programLog() const
+{
+    return _scratch.path() + QStringLiteral("/program.log");
 }

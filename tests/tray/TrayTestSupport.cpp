@@ -1,6 +1,7 @@
 #include "TrayTestSupport.h"
 
 #include <QGuiApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,20 @@ QImage takeScreenshot(const QString& name)
     return QImage(path);
 }
 
+QImage screenshotWhen(const QString& name, const std::function<bool(const QImage&)>& check,
+                      int timeoutMs)
+{
+    QImage shot;
+    // The caller checks the answer: it says what it looked for.
+    [[maybe_unused]] const bool passed = QTest::qWaitFor(
+        [&] {
+            shot = takeScreenshot(name);
+            return !shot.isNull() && check(shot);
+        },
+        timeoutMs);
+    return shot;
+}
+
 QString gdbusCall(const QString& service, const QString& path, const QString& method,
                   const QStringList& arguments)
 {
@@ -66,7 +81,7 @@ QString gdbusCall(const QString& service, const QString& path, const QString& me
     return result.exitCode == 0 ? result.output : QStringLiteral("error: ") + result.output;
 }
 
-int runTrayTests(int argc, char** argv)
+int runTrayTests(int argc, char** argv, const QSize& screen)
 {
     ::testing::InitGoogleTest(&argc, argv);
     bool listing = false;
@@ -74,7 +89,7 @@ int runTrayTests(int argc, char** argv)
         listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
     TraySession traySession;
     session = &traySession;
-    if (!listing && !traySession.start()) {
+    if (!listing && !traySession.start(screen)) {
         std::fprintf(stderr, "cannot start the test session: %s\n",
                      qPrintable(traySession.error()));
         return 1;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // The session of the running test program, started in main() before the application.
 TraySession& traySession();
@@ -34,6 +35,10 @@ inline QRect pillOnScreen(const QRect& window, const QPoint& inset)
 // Takes a screenshot of the whole X screen with ImageMagick's import, keeps it as
 // <build dir>/<name>.png and answers it.
 QImage takeScreenshot(const QString& name);
+// Takes screenshots until one passes the check (the tray shows a change in its own
+// time) or the time is up; answers the last one taken.
+QImage screenshotWhen(const QString& name, const std::function<bool(const QImage&)>& check,
+                      int timeoutMs = 10000);
 
 QString rootWindowId();
 
@@ -41,5 +46,6 @@ QString rootWindowId();
 QString gdbusCall(const QString& service, const QString& path, const QString& method,
                   const QStringList& arguments = {});
 
-// Runs the test program: starts the session unless only listing the tests.
-int runTrayTests(int argc, char** argv);
+// Runs the test program: starts the session (a screen of the given size) unless only
+// listing the tests.
+int runTrayTests(int argc, char** argv, const QSize& screen = QSize(480, 120));

@@ -3,6 +3,7 @@
 // that appears, docking, clicks, and a tray that goes away and comes back.
 #include "XEmbedTray.h"
 #include "PillPixels.h"
+#include "SharedPill.h"
 #include "StatusAreaWatcher.h"
 #include "StatusItem.h"
 #include "TrayTestSupport.h"
@@ -24,27 +25,12 @@ namespace {
 class XEmbedTrayTest : public ::testing::Test
 {
 protected:
-    static void TearDownTestSuite()
-    {
-        view.reset();
-        item.reset();
-        defaults.reset();
-        dir.reset();
-    }
+    static void TearDownTestSuite() { shared.reset(); }
 
-    // Shared by the cases: one icon in one tray for the whole program.
-    static std::unique_ptr<QTemporaryDir> dir;
-    static std::unique_ptr<QSettings> defaults;
-    static std::unique_ptr<velmora::StatusItem> item;
-    static std::unique_ptr<ZRVelmoraStatusView> view;
-
-    static velmora::XEmbedTray* xembed() { return static_cast<velmora::XEmbedTray*>(item.get()); }
+    static SharedPill shared;
 };
 
-std::unique_ptr<QTemporaryDir> XEmbedTrayTest::dir;
-std::unique_ptr<QSettings> XEmbedTrayTest::defaults;
-std::unique_ptr<velmora::StatusItem> XEmbedTrayTest::item;
-std::unique_ptr<ZRVelmoraStatusView> XEmbedTrayTest::view;
+SharedPill XEmbedTrayTest::shared;
 
 TEST_F(XEmbedTrayTest, WithoutATrayThereIsNoItemUntilOneAppears)
 {
@@ -55,26 +41,23 @@ TEST_F(XEmbedTrayTest, WithoutATrayThereIsNoItemUntilOneAppears)
     ASSERT_TRUE(traySession().startTrayer());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !appeared.isEmpty(); }, 10000));
 
-    item = velmora::StatusItem::create(QSize(60, 22));
-    ASSERT_TRUE(item);
-    EXPECT_EQ(item->kind(), "XEmbed");
+    shared.item = velmora::StatusItem::create(QSize(60, 22));
+    ASSERT_TRUE(shared.item);
+    EXPECT_EQ(shared.item->kind(), "XEmbed");
 }
 
 TEST_F(XEmbedTrayTest, DocksAtThePillsWidth)
 {
-    ASSERT_TRUE(item);
-    dir = std::make_unique<QTemporaryDir>();
-    defaults = std::make_unique<QSettings>(dir->filePath(QStringLiteral("defaults.ini")),
-                                           QSettings::IniFormat);
-    defaults->setValue(QStringLiteral("QVTimerSize"), 1);
-    view = std::make_unique<ZRVelmoraStatusView>(item.get(), *defaults);
+    ASSERT_TRUE(shared.item);
+    shared.show();
+    shared.defaults->setValue(QStringLiteral("QVTimerSize"), 1);
     ZRHeartbeat::setCurrentTime(1 * 3600 + 23 * 60 + 45);
 
-    ASSERT_TRUE(QTest::qWaitFor([] { return item->isEmbedded(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return shared.item->isEmbedded(); }, 10000));
     WindowPlacement placement;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            placement = windowPlacement(xembed()->windowId());
+            placement = windowPlacement(shared.xembed()->windowId());
             return placement.viewable;
         },
         10000));
@@ -82,7 +65,7 @@ TEST_F(XEmbedTrayTest, DocksAtThePillsWidth)
     EXPECT_GE(placement.rect.height(), 22);
     EXPECT_NE(placement.parent, rootWindowId()); // inside the tray, not on the desktop
 
-    const QString id = QStringLiteral("0x%1").arg(xembed()->windowId(), 0, 16);
+    const QString id = QStringLiteral("0x%1").arg(shared.xembed()->windowId(), 0, 16);
     const QString hints = traySession()
                               .run(QStringLiteral("xprop"),
                                    {QStringLiteral("-id"), id, QStringLiteral("WM_NORMAL_HINTS"),
@@ -95,46 +78,50 @@ TEST_F(XEmbedTrayTest, DocksAtThePillsWidth)
 
 TEST_F(XEmbedTrayTest, TheTrayShowsTheWholeReadablePill)
 {
-    ASSERT_TRUE(view);
-    QTest::qWait(500);
-    const WindowPlacement placement = windowPlacement(xembed()->windowId());
-    const QImage shot = takeScreenshot(QStringLiteral("tray-trayer-xembed"));
-    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shared.view);
+    const WindowPlacement placement = windowPlacement(shared.xembed()->windowId());
+    EXPECT_FALSE(shared.xembed()->hasAlpha()); // trayer offers no visual with alpha
     const QRect pill = pillOnScreen(placement.rect, QPoint(2, 2));
-    const Ink ink = lightInk(shot, pill.adjusted(1, 1, -1, -1)); // inside the round corners
-    EXPECT_GT(ink.count, 40);
-    EXPECT_GE(ink.box.width(), 45); // all eight characters of 01:23:45
-    EXPECT_GE(ink.box.height(), 8);
+    const auto readable = [&](const QImage& shot) { return showsTheWholeTime(shot, pill, 8); };
+    const QImage shot = screenshotWhen(QStringLiteral("tray-trayer-xembed"), readable);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(readable(shot));
     EXPECT_EQ(QColor(shot.pixel(pill.left() + 3, pill.top() + 1)).lightness(), 0);
-    // The window is shaped to the pill: the tray's own background shows at the margin.
-    EXPECT_GT(QColor(shot.pixel(pill.left() - 1, pill.top() + 1)).lightness(), 60);
+    // Around the pill the tray's own background shows, copied under the pill's picture.
+    const QColor tray(shot.pixel(placement.rect.right() + 3, placement.rect.center().y()));
+    EXPECT_GT(tray.lightness(), 60);
+    EXPECT_EQ(QColor(shot.pixel(pill.left() - 1, pill.top() + 1)).rgb(), tray.rgb());
+    EXPECT_EQ(QColor(shot.pixel(placement.rect.left(), placement.rect.top())).rgb(), tray.rgb());
 }
 
 TEST_F(XEmbedTrayTest, TheSmallLayoutIsShownAsSoonAsItIsChosen)
 {
-    ASSERT_TRUE(view);
-    defaults->setValue(QStringLiteral("QVTimerSize"), 0); // the default
-    ZRHeartbeat::setCurrentTime(1 * 3600 + 23 * 60 + 46); // the next tick draws it
-    QTest::qWait(500);
-    const QRect window = windowPlacement(xembed()->windowId()).rect;
-    const QImage shot = takeScreenshot(QStringLiteral("tray-trayer-xembed-small"));
-    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shared.view);
+    shared.defaults->setValue(QStringLiteral("QVTimerSize"), 0); // the default
+    ZRHeartbeat::setCurrentTime(1 * 3600 + 23 * 60 + 46);        // the next tick draws it
+    const QRect window = windowPlacement(shared.xembed()->windowId()).rect;
     const QRect pill = pillOnScreen(window, QPoint(5, 4));
-    const Ink ink = lightInk(shot, pill.adjusted(1, 1, -1, -1)); // inside the round corners
-    EXPECT_GT(ink.count, 25);
-    EXPECT_GE(ink.box.width(), 35);
-    EXPECT_LE(ink.box.height(), 7); // 9-pixel digits
+    // 9-pixel digits inside the round corners, the tray's background where the large
+    // pill was.
+    const auto small = [&](const QImage& shot) {
+        const Ink ink = lightInk(shot, pill.adjusted(1, 1, -1, -1));
+        return ink.count > 25 && ink.box.width() >= 35 && ink.box.height() <= 7 &&
+               QColor(shot.pixel(pill.left() - 2, pill.top() + 1)).lightness() > 60;
+    };
+    const QImage shot = screenshotWhen(QStringLiteral("tray-trayer-xembed-small"), small);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(small(shot));
     EXPECT_EQ(QColor(shot.pixel(pill.left() + 3, pill.top() + 1)).lightness(), 0);
-    EXPECT_GT(QColor(shot.pixel(pill.left() - 2, pill.top() + 1)).lightness(), 60);
-    defaults->setValue(QStringLiteral("QVTimerSize"), 1);
+    shared.defaults->setValue(QStringLiteral("QVTimerSize"), 1);
+    ZRHeartbeat::setCurrentTime(1 * 3600 + 23 * 60 + 45);
 }
 
 TEST_F(XEmbedTrayTest, ClicksReachTheProgram)
 {
-    ASSERT_TRUE(view);
-    QSignalSpy menu(view.get(), &ZRVelmoraStatusView::menuRequested);
-    QSignalSpy editTime(view.get(), &ZRVelmoraStatusView::editTimeRequested);
-    const QRect onScreen = windowPlacement(xembed()->windowId()).rect;
+    ASSERT_TRUE(shared.view);
+    QSignalSpy menu(shared.view.get(), &ZRVelmoraStatusView::menuRequested);
+    QSignalSpy editTime(shared.view.get(), &ZRVelmoraStatusView::editTimeRequested);
+    const QRect onScreen = windowPlacement(shared.xembed()->windowId()).rect;
     const QString x = QString::number(onScreen.center().x());
     const QString y = QString::number(onScreen.center().y());
     traySession().run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), x, y,
@@ -142,20 +129,21 @@ TEST_F(XEmbedTrayTest, ClicksReachTheProgram)
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu.size() == 1; }, 5000));
     EXPECT_EQ(menu.at(0).at(0).toPoint(), onScreen.center());
 
-    // Highlighted while the menu is open: the window takes its whole rectangle, and gives
-    // it back when the highlight goes, though only the text changes from tick to tick.
-    const auto marginColour = [&] {
-        QTest::qWait(300);
-        const QImage shot = takeScreenshot(QStringLiteral("tray-trayer-xembed-highlight"));
-        const QRect pill = pillOnScreen(onScreen, QPoint(2, 2));
-        return QColor(shot.pixel(pill.left() - 1, pill.top() + 1));
+    // Highlighted while the menu is open: the whole slot, to its corners, though only
+    // the text changes from tick to tick; and given back when the highlight goes.
+    const QRgb highlight = QGuiApplication::palette().color(QPalette::Highlight).rgb();
+    const auto corner = [&](const QImage& shot) {
+        return QColor(shot.pixel(onScreen.left(), onScreen.top())).rgb();
     };
-    const QColor highlight = QGuiApplication::palette().color(QPalette::Highlight);
-    EXPECT_EQ(marginColour().rgb(), highlight.rgb());
+    const auto highlighted = [&](const QImage& shot) { return corner(shot) == highlight; };
+    EXPECT_TRUE(
+        highlighted(screenshotWhen(QStringLiteral("tray-trayer-xembed-highlight"), highlighted)));
     ZRHeartbeat::setCurrentTime(ZRHeartbeat::currentTime() + 1);
-    EXPECT_EQ(marginColour().rgb(), highlight.rgb());
-    view->setHighlighted(false); // as the menu's owner does when it closes
-    EXPECT_NE(marginColour().rgb(), highlight.rgb());
+    EXPECT_TRUE(
+        highlighted(screenshotWhen(QStringLiteral("tray-trayer-xembed-highlight"), highlighted)));
+    shared.view->setHighlighted(false); // as the menu's owner does when it closes
+    const auto plain = [&](const QImage& shot) { return !highlighted(shot); };
+    EXPECT_TRUE(plain(screenshotWhen(QStringLiteral("tray-trayer-xembed-highlight"), plain)));
 
     traySession().run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return editTime.size() == 1; }, 5000));
@@ -164,19 +152,19 @@ TEST_F(XEmbedTrayTest, ClicksReachTheProgram)
 
 TEST_F(XEmbedTrayTest, DocksAgainWhenTheTrayComesBack)
 {
-    ASSERT_TRUE(item);
+    ASSERT_TRUE(shared.item);
     traySession().stopTrayer();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !item->isEmbedded(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !shared.item->isEmbedded(); }, 10000));
     // Handed back to the root window by the departing tray, the icon must not float
     // on the desktop.
-    QTest::qWait(300);
-    EXPECT_FALSE(windowPlacement(xembed()->windowId()).viewable);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return !windowPlacement(shared.xembed()->windowId()).viewable; }, 10000));
 
     ASSERT_TRUE(traySession().startTrayer());
-    ASSERT_TRUE(QTest::qWaitFor([] { return item->isEmbedded(); }, 10000));
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return windowPlacement(xembed()->windowId()).viewable; }, 10000));
-    const WindowPlacement placement = windowPlacement(xembed()->windowId());
+    ASSERT_TRUE(QTest::qWaitFor([] { return shared.item->isEmbedded(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return windowPlacement(shared.xembed()->windowId()).viewable; }, 10000));
+    const WindowPlacement placement = windowPlacement(shared.xembed()->windowId());
     EXPECT_GE(placement.rect.width(), 60);
     EXPECT_NE(placement.parent, rootWindowId());
 }
