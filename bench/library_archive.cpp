@@ -6,8 +6,9 @@
 //                                                         which prints the ratios)
 //
 // The library: 10,000 projects in 500 folders, each with a name, a time, a disabled
-// flag and a posting setup. Also the shapes that once made reading quadratic: one array
-// of 80,000 elements, and a class with 40,000 ancestors.
+// flag and a posting setup, loaded as earlier versions stored it (libplist's layout)
+// and as Velmora writes it now. Also the shapes that once made reading quadratic: one
+// array of 80,000 elements, and a class with 40,000 ancestors.
 #include "KeyedArchive.h"
 #include "PlistConversion.h"
 #include "QVTaskArchive.h"
@@ -50,10 +51,69 @@ std::unique_ptr<QVTreeNode> largeLibrary()
     return root;
 }
 
+// The library as Velmora writes it.
 const QByteArray& largeLibraryBytes()
 {
     static const QByteArray bytes = QVTaskArchive::dataFromRootNode(*largeLibrary());
     return bytes;
+}
+
+// The same library as libplist lays it out (as earlier versions of Velmora stored it):
+// libplist reads Velmora's bytes and writes its own.
+const QByteArray& libplistLayoutBytes()
+{
+    static const QByteArray bytes = [] {
+        const QByteArray& ours = largeLibraryBytes();
+        plist_t root = nullptr;
+        plist_from_bin(ours.constData(), uint32_t(ours.size()), &root);
+        char* theirs = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(root, &theirs, &length);
+        plist_free(root);
+        QByteArray copy(theirs, qsizetype(length));
+        plist_to_bin_free(theirs);
+        return copy;
+    }();
+    return bytes;
+}
+
+void loadWithVelmora(benchmark::State& state, const QByteArray& bytes)
+{
+    for (auto _ : state) {
+        QString error;
+        std::unique_ptr<QVTreeNode> root = QVTaskArchive::rootNodeFromData(bytes, &error);
+        if (!root)
+            state.SkipWithError(qPrintable(error));
+        benchmark::DoNotOptimize(root);
+    }
+    state.counters["bytes"] = double(bytes.size());
+}
+
+void parseWithLibplist(benchmark::State& state, const QByteArray& bytes)
+{
+    for (auto _ : state) {
+        plist_t root = nullptr;
+        plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
+        benchmark::DoNotOptimize(root);
+        plist_free(root);
+    }
+    state.counters["bytes"] = double(bytes.size());
+}
+
+// libplist writing the tree it read from bytes.
+void writeWithLibplist(benchmark::State& state, const QByteArray& bytes)
+{
+    plist_t root = nullptr;
+    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
+    for (auto _ : state) {
+        char* written = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(root, &written, &length);
+        benchmark::DoNotOptimize(written);
+        plist_to_bin_free(written);
+    }
+    plist_free(root);
+    state.counters["bytes"] = double(bytes.size());
 }
 
 // A keyed archive whose root is one array of many strings.
@@ -90,29 +150,22 @@ void reportSize(benchmark::State& state, const QByteArray& bytes)
     state.counters["bytes"] = double(bytes.size());
 }
 
+// Loading the library stored by earlier versions, and the one Velmora writes now.
 void LoadLibrary_Velmora(benchmark::State& state)
 {
-    const QByteArray& bytes = largeLibraryBytes();
-    for (auto _ : state) {
-        QString error;
-        std::unique_ptr<QVTreeNode> root = QVTaskArchive::rootNodeFromData(bytes, &error);
-        if (!root)
-            state.SkipWithError(qPrintable(error));
-        benchmark::DoNotOptimize(root);
-    }
-    reportSize(state, bytes);
+    loadWithVelmora(state, libplistLayoutBytes());
 }
-
 void LoadLibrary_LibplistParseOnly(benchmark::State& state)
 {
-    const QByteArray& bytes = largeLibraryBytes();
-    for (auto _ : state) {
-        plist_t root = nullptr;
-        plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
-        benchmark::DoNotOptimize(root);
-        plist_free(root);
-    }
-    reportSize(state, bytes);
+    parseWithLibplist(state, libplistLayoutBytes());
+}
+void LoadOwnLibrary_Velmora(benchmark::State& state)
+{
+    loadWithVelmora(state, largeLibraryBytes());
+}
+void LoadOwnLibrary_LibplistParseOnly(benchmark::State& state)
+{
+    parseWithLibplist(state, largeLibraryBytes());
 }
 
 void SaveLibrary_Velmora(benchmark::State& state)
@@ -125,21 +178,9 @@ void SaveLibrary_Velmora(benchmark::State& state)
     }
     reportSize(state, bytes);
 }
-
 void SaveLibrary_LibplistWriteOnly(benchmark::State& state)
 {
-    const QByteArray& input = largeLibraryBytes();
-    plist_t root = nullptr;
-    plist_from_bin(input.constData(), uint32_t(input.size()), &root);
-    for (auto _ : state) {
-        char* bytes = nullptr;
-        uint32_t length = 0;
-        plist_to_bin(root, &bytes, &length);
-        benchmark::DoNotOptimize(bytes);
-        plist_to_bin_free(bytes);
-    }
-    plist_free(root);
-    reportSize(state, input);
+    writeWithLibplist(state, libplistLayoutBytes());
 }
 
 void ReadWideArray_Velmora(benchmark::State& state)
@@ -158,14 +199,7 @@ void ReadWideArray_Velmora(benchmark::State& state)
 
 void ReadWideArray_LibplistParseOnly(benchmark::State& state)
 {
-    const QByteArray bytes = wideArchive(80000);
-    for (auto _ : state) {
-        plist_t root = nullptr;
-        plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
-        benchmark::DoNotOptimize(root);
-        plist_free(root);
-    }
-    reportSize(state, bytes);
+    parseWithLibplist(state, wideArchive(80000));
 }
 
 void ReadLongClassChain_Velmora(benchmark::State& state)
@@ -184,20 +218,15 @@ void ReadLongClassChain_Velmora(benchmark::State& state)
 
 void ReadLongClassChain_LibplistParseOnly(benchmark::State& state)
 {
-    const QByteArray bytes = longClassChainArchive(40000);
-    for (auto _ : state) {
-        plist_t root = nullptr;
-        plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
-        benchmark::DoNotOptimize(root);
-        plist_free(root);
-    }
-    reportSize(state, bytes);
+    parseWithLibplist(state, longClassChainArchive(40000));
 }
 
 } // namespace
 
 BENCHMARK(LoadLibrary_Velmora)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadLibrary_LibplistParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadOwnLibrary_Velmora)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadOwnLibrary_LibplistParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveLibrary_Velmora)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveLibrary_LibplistWriteOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadWideArray_Velmora)->Unit(benchmark::kMillisecond);

@@ -5,10 +5,10 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velmora {
 
@@ -190,7 +190,8 @@ class ValueDecoder
 public:
     explicit ValueDecoder(const ObjectTable& archive)
         : m_archive(archive),
-          m_valueLimit(PlistConversion::valueLimit(quint64(archive.objects.size())))
+          m_valueLimit(PlistConversion::valueLimit(quint64(archive.objects.size()))),
+          m_slots(size_t(archive.objects.size()))
     {
     }
 
@@ -215,23 +216,25 @@ public:
 private:
     std::optional<Decoded> decode(ArchiveUid uid, int depth)
     {
-        if (const auto done = m_decoded.constFind(uid); done != m_decoded.cend())
-            return done.value();
         if (uid == 0)
             return fail(QStringLiteral("A value refers to \"$null\"."));
         const QVariant* object = m_archive.object(uid);
         if (!object)
             return fail(QStringLiteral("A value refers to %1, which is no object.").arg(uid));
-        if (m_inProgress.contains(uid))
+        Slot& slot = m_slots[uid];
+        if (slot.decoded)
+            return slot.decoded;
+        if (slot.inProgress)
             return fail(QStringLiteral("Object %1 contains itself.").arg(uid));
         if (depth > PlistConversion::kMaxDepth)
             return fail(QStringLiteral("The values are nested too deeply."));
 
-        m_inProgress.insert(uid);
+        slot.inProgress = true;
         std::optional<Decoded> result = decodeObject(uid, *object, depth);
-        m_inProgress.remove(uid);
+        // The slot again: nothing adds objects, so it has not moved.
+        m_slots[uid].inProgress = false;
         if (result)
-            m_decoded.insert(uid, *result);
+            m_slots[uid].decoded = result;
         return result;
     }
 
@@ -362,10 +365,16 @@ private:
         return Decoded{QDateTime::fromMSecsSinceEpoch(msecs + kMSecsFrom1970To2001, Qt::UTC)};
     }
 
+    // What is known of each object of the table, by its number.
+    struct Slot
+    {
+        std::optional<Decoded> decoded;
+        bool inProgress = false;
+    };
+
     const ObjectTable& m_archive;
-    QHash<ArchiveUid, Decoded> m_decoded;
-    QSet<ArchiveUid> m_inProgress;
     const quint64 m_valueLimit;
+    std::vector<Slot> m_slots;
     quint64 m_handedOut = 0; // values of all results so far
     QString m_error;
 };

@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <array>
+#include <bit>
+
 namespace velmora {
 
 using namespace keyed_archive;
@@ -41,10 +44,20 @@ bool isPlainValue(const QVariant& value)
 // A key that is equal for equal plain values: the type, then the value.
 QByteArray plainValueKey(const QVariant& value)
 {
-    QByteArray key = QByteArray::number(value.typeId()) + ':';
-    if (value.typeId() == QMetaType::QByteArray)
+    const int type = value.typeId();
+    QByteArray key(reinterpret_cast<const char*>(&type), sizeof type);
+    if (type == QMetaType::QByteArray)
         return key + value.toByteArray();
-    return key + value.toString().toUtf8();
+    // Numbers and booleans by their bits: qlonglong, qulonglong and double hold them all.
+    std::array<char, 8> bits{};
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        bits = std::bit_cast<std::array<char, 8>>(value.toDouble());
+    else if (type == QMetaType::ULongLong || type == QMetaType::ULong || type == QMetaType::UInt ||
+             type == QMetaType::UShort || type == QMetaType::UChar)
+        bits = std::bit_cast<std::array<char, 8>>(value.toULongLong());
+    else
+        bits = std::bit_cast<std::array<char, 8>>(value.toLongLong());
+    return key.append(bits.data(), qsizetype(bits.size()));
 }
 
 void appendUids(QByteArray& key, const QVariantList& references)
@@ -202,9 +215,9 @@ struct KeyedArchiveWriter::Private
                      .arg(object));
             return;
         }
-        QVariantMap fields = objects.at(qsizetype(object)).toMap();
-        fields.insert(escapedKey(key), value);
-        objects[qsizetype(object)] = fields;
+        // In place: a copy of the map would be made for every field.
+        static_cast<QVariantMap*>(objects[qsizetype(object)].data())
+            ->insert(escapedKey(key), value);
     }
 };
 

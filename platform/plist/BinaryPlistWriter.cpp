@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -12,13 +13,26 @@ namespace velmora::plist_formats {
 
 namespace {
 
-// One object of the file: its marker and payload, and for arrays and dictionaries the
-// objects it refers to (dictionaries: keys, then values).
+// One object of the file: its marker and payload, then for arrays and dictionaries the
+// indexes of the objects it refers to (dictionaries: keys, then values) as 32-bit
+// numbers. Equal objects have equal bytes, so the bytes also find an equal one.
 struct Object
 {
-    QByteArray head;
-    QList<quint32> references;
+    QByteArray bytes;
+    qsizetype headSize = 0;
 };
+
+void appendIndex(QByteArray& out, quint32 index)
+{
+    out.append(reinterpret_cast<const char*>(&index), sizeof index);
+}
+
+quint32 indexAt(const QByteArray& bytes, qsizetype at)
+{
+    quint32 index = 0;
+    std::memcpy(&index, bytes.constData() + at, sizeof index);
+    return index;
+}
 
 void appendBigEndian(QByteArray& out, quint64 value, int size)
 {
@@ -99,8 +113,11 @@ public:
         case Kind::Unsupported:
             *error = unsupportedReason(value);
             return std::nullopt;
-        default:
-            return unique(Object{scalarHead(value), {}});
+        default: {
+            QByteArray head = scalarHead(value);
+            const qsizetype size = head.size();
+            return unique(Object{std::move(head), size});
+        }
         }
     }
 
@@ -112,9 +129,9 @@ public:
         offsets.reserve(m_objects.size());
         for (const Object& object : m_objects) {
             offsets.push_back(quint64(out.size()));
-            out.append(object.head);
-            for (const quint32 reference : object.references)
-                appendBigEndian(out, reference, referenceSize);
+            out.append(object.bytes.constData(), object.headSize);
+            for (qsizetype at = object.headSize; at < object.bytes.size(); at += sizeof(quint32))
+                appendBigEndian(out, indexAt(object.bytes, at), referenceSize);
         }
         const auto offsetTable = quint64(out.size());
         const int offsetSize = bytesFor(offsetTable);
@@ -180,23 +197,25 @@ private:
 
     std::optional<quint32> array(const QVariantList& list, int depth, QString* error)
     {
-        Object object{headWithCount(0xA, quint64(list.size())), {}};
-        object.references.reserve(list.size());
+        Object object{headWithCount(0xA, quint64(list.size()))};
+        object.headSize = object.bytes.size();
+        object.bytes.reserve(object.headSize + list.size() * qsizetype(sizeof(quint32)));
         for (const QVariant& element : list) {
             const std::optional<quint32> index = add(element, depth + 1, error);
             if (!index)
                 return std::nullopt;
-            object.references.append(*index);
+            appendIndex(object.bytes, *index);
         }
         return unique(std::move(object));
     }
 
     std::optional<quint32> dictionary(const QVariantMap& map, int depth, QString* error)
     {
-        Object object{headWithCount(0xD, quint64(map.size())), {}};
-        QList<quint32> values;
-        object.references.reserve(2 * map.size());
-        values.reserve(map.size());
+        Object object{headWithCount(0xD, quint64(map.size()))};
+        object.headSize = object.bytes.size();
+        object.bytes.reserve(object.headSize + 2 * map.size() * qsizetype(sizeof(quint32)));
+        QByteArray values;
+        values.reserve(map.size() * qsizetype(sizeof(quint32)));
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             if (it.key().contains(QChar::Null)) {
                 *error = QStringLiteral("The key \"%1\" holds a NUL character.").arg(it.key());
@@ -207,26 +226,24 @@ private:
                 *error = insideKey(it.key(), *error);
                 return std::nullopt;
             }
-            object.references.append(unique(Object{stringHead(it.key()), {}}));
-            values.append(*value);
+            QByteArray key = stringHead(it.key());
+            const qsizetype keySize = key.size();
+            appendIndex(object.bytes, unique(Object{std::move(key), keySize}));
+            appendIndex(values, *value);
         }
-        object.references.append(values);
+        object.bytes.append(values);
         return unique(std::move(object));
     }
 
     // The index of an object equal to this one, added now if there is none yet.
     quint32 unique(Object object)
     {
-        QByteArray key = object.head;
-        key.reserve(key.size() + object.references.size() * qsizetype(sizeof(quint32)));
-        for (const quint32 reference : object.references)
-            key.append(reinterpret_cast<const char*>(&reference), sizeof reference);
-        const auto found = m_indexes.constFind(key);
+        const auto found = m_indexes.constFind(object.bytes);
         if (found != m_indexes.cend())
             return found.value();
         const auto index = quint32(m_objects.size());
+        m_indexes.insert(object.bytes, index);
         m_objects.push_back(std::move(object));
-        m_indexes.insert(key, index);
         return index;
     }
 

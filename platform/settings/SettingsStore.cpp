@@ -63,9 +63,9 @@ QString moveAside(const QString& path)
 // A dictionary that can be written back as it is: the file is written as XML, which
 // cannot carry everything a binary file can (such as NUL characters), and a file that
 // could be read but never saved again would lose every later change.
-bool parseSettings(QIODevice& device, QSettings::SettingsMap& map)
+bool parseSettings(const QByteArray& bytes, QSettings::SettingsMap& map)
 {
-    const std::optional<QVariant> root = PlistConversion::variantFromBytes(device.readAll());
+    const std::optional<QVariant> root = PlistConversion::variantFromBytes(bytes);
     if (!root || root->typeId() != QMetaType::QVariantMap ||
         PlistConversion::toXml(*root).isEmpty())
         return false;
@@ -83,7 +83,7 @@ bool isStoreFile(const QIODevice& device)
 
 bool readPlist(QIODevice& device, QSettings::SettingsMap& map)
 {
-    const bool read = parseSettings(device, map);
+    const bool read = parseSettings(device.readAll(), map);
     if (isStoreFile(device)) {
         attemptedWrite.reset(); // what is read now is newer
         // QSettings goes on as if an unreadable file were empty.
@@ -133,12 +133,7 @@ void settleAttemptedWrite(const QSettings& store)
 
 bool isReadableSettingsFile(QFile& file)
 {
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    if (file.size() == 0)
-        return true; // nothing in it to lose
-    QSettings::SettingsMap ignored;
-    return parseSettings(file, ignored);
+    return file.open(QIODevice::ReadOnly) && SettingsStore::isReadable(file.readAll());
 }
 
 void closeStore()
@@ -266,6 +261,14 @@ bool SettingsStore::synchronize(QString* error)
                      .arg(QDir::toNativeSeparators(openStorePath), reason);
     }
     return false;
+}
+
+bool SettingsStore::isReadable(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return true; // nothing in it to lose
+    QSettings::SettingsMap ignored;
+    return parseSettings(bytes, ignored);
 }
 
 QString SettingsStore::setAsideUnreadableFile()
