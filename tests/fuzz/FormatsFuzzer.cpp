@@ -45,6 +45,8 @@ void checkPropertyList(const QByteArray& bytes)
         broken("the XML form reads back the same");
 }
 
+// The same nodes with the same records; the root's own record is not a project and is
+// not written.
 bool sameTree(const QVTreeNode& a, const QVTreeNode& b)
 {
     if (a.childCount() != b.childCount() ||
@@ -52,7 +54,7 @@ bool sameTree(const QVTreeNode& a, const QVTreeNode& b)
         return false;
     const QByteArray left = PlistConversion::toBinary(a.representedObject()->setupDictionary());
     const QByteArray right = PlistConversion::toBinary(b.representedObject()->setupDictionary());
-    if (left != right)
+    if (!a.representedObject()->isRoot() && left != right)
         return false;
     for (int i = 0; i < a.childCount(); ++i)
         if (!sameTree(*a.childAt(i), *b.childAt(i)))

@@ -13,7 +13,7 @@ top=$(cd "$here/../.." && pwd)
 clang=$(command -v clang++ || command -v clang++-14 || true)
 if [ -z "$clang" ]; then
   echo "SKIP: clang++ is not installed (scripts/install-deps --with-tests installs it)"
-  exit 77
+  exit 125
 fi
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -28,5 +28,5 @@ artifacts="$build/artifacts"
 mkdir -p "$corpus" "$artifacts"
 seeds=("$here/seeds" "$top/tests/platform/fixtures" "$top/tests/core/fixtures")
 cd "$build"
-exec ./fuzz_formats -max_total_time="$seconds" -max_len=8192 -timeout=60 -rss_limit_mb=3072 \
+exec ./fuzz_formats -max_total_time="$seconds" -error_exitcode=1 -max_len=8192 -timeout=60 -rss_limit_mb=3072 \
   -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}"
