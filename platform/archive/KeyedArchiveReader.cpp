@@ -1,5 +1,6 @@
 #include "KeyedArchive.h"
 
+#include "CountedValue.h"
 #include "KeyedArchiveFormat.h"
 #include "PlistConversion.h"
 
@@ -172,14 +173,7 @@ private:
     mutable QHash<ArchiveUid, ClassInfo> m_classes;
 };
 
-// A decoded value, how many values it stands for (shared ones counted each time) and
-// how deep containers nest in it.
-struct Decoded
-{
-    QVariant value;
-    quint64 values = 1;
-    int height = 0;
-};
+using Decoded = CountedValue;
 
 // Decodes value objects, remembering what it decoded so shared values cost once and a
 // value that contains itself is caught. Everything it hands out together stays within
@@ -245,21 +239,13 @@ private:
         return std::nullopt;
     }
 
-    // Adds a part to a container's count of values and height; false past the limits.
     bool add(Decoded& container, const Decoded& part)
     {
-        container.values += part.values;
-        container.height = std::max(container.height, part.height + 1);
-        if (container.values > m_valueLimit) {
-            fail(QStringLiteral("A value in the archive stands for more than %1 values.")
-                     .arg(m_valueLimit));
-            return false;
-        }
-        if (container.height > PlistConversion::kMaxDepth) {
-            fail(QStringLiteral("The values are nested too deeply."));
-            return false;
-        }
-        return true;
+        QString why;
+        if (countPart(container, part, m_valueLimit, &why))
+            return true;
+        fail(QStringLiteral("A value in the archive: %1").arg(why));
+        return false;
     }
 
     std::optional<Decoded> decodeObject(ArchiveUid uid, const QVariant& object, int depth)

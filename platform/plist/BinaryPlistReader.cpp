@@ -1,3 +1,4 @@
+#include "CountedValue.h"
 #include "PlistConversion.h"
 #include "PlistFormats.h"
 
@@ -30,14 +31,7 @@ enum Marker : quint8 {
 };
 constexpr quint8 kLengthFollows = 0xF;
 
-// A decoded object, how many values it stands for (shared ones counted each time) and
-// how deep containers nest in it (0 for a single value).
-struct Decoded
-{
-    QVariant value;
-    quint64 values = 1;
-    int height = 0;
-};
+using Decoded = CountedValue;
 
 // Reads a binary property list: every offset and length is checked against the bytes
 // there are, every object is decoded once (later references share it), a reference back
@@ -302,21 +296,13 @@ private:
         return object(index, depth);
     }
 
-    // Adds a part to a container's count of values and height; false past the limits.
     bool add(Decoded& container, const Decoded& part)
     {
-        container.values += part.values; // each part is within the limit: no overflow
-        container.height = std::max(container.height, part.height + 1);
-        if (container.values > m_valueLimit) {
-            fail(tooManyValuesReason(m_valueLimit));
-            return false;
-        }
-        // A shared value may sit deeper here than where it was first read.
-        if (container.height > PlistConversion::kMaxDepth) {
-            fail(tooDeepReason());
-            return false;
-        }
-        return true;
+        QString why;
+        if (countPart(container, part, m_valueLimit, &why))
+            return true;
+        fail(why);
+        return false;
     }
 
     std::optional<Decoded> array(quint64 position, quint64 size, int depth)

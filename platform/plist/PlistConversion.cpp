@@ -1,6 +1,9 @@
 #include "PlistConversion.h"
 
+#include "CountedValue.h"
 #include "PlistFormats.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -101,6 +104,21 @@ double secondsOfDate(const QDateTime& date)
 }
 
 } // namespace plist_formats
+
+bool countPart(CountedValue& container, const CountedValue& part, quint64 valueLimit, QString* why)
+{
+    container.values += part.values; // each part is within the limit: no overflow
+    container.height = std::max(container.height, part.height + 1);
+    if (container.values > valueLimit) {
+        *why = plist_formats::tooManyValuesReason(valueLimit);
+        return false;
+    }
+    if (container.height > PlistConversion::kMaxDepth) {
+        *why = plist_formats::tooDeepReason();
+        return false;
+    }
+    return true;
+}
 
 std::optional<QVariant> PlistConversion::variantFromBytes(const QByteArray& bytes, QString* error)
 {

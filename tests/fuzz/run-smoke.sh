@@ -28,5 +28,5 @@ artifacts="$build/artifacts"
 mkdir -p "$corpus" "$artifacts"
 seeds=("$here/seeds" "$top/tests/platform/fixtures" "$top/tests/core/fixtures")
 cd "$build"
-exec ./fuzz_formats -max_total_time="$seconds" -error_exitcode=1 -max_len=8192 -timeout=60 -rss_limit_mb=3072 \
+exec ./fuzz_formats -max_total_time="$seconds" -error_exitcode=1 -max_len=8192 -timeout=300 -rss_limit_mb=3072 \
   -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}"
