@@ -1,6 +1,5 @@
 #include "VelmoraDefaultsCommand.h"
 
-#include "PlistConversion.h"
 #include "SettingsStore.h"
 #include "VelmoraControlService.h"
 #include "VelmoraDefaultsCatalog.h"
@@ -32,11 +31,7 @@ bool settingsFileReadable(QString* why)
                    .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return true;
-    const std::optional<QVariant> root = velmora::PlistConversion::variantFromBytes(bytes);
-    if (root && root->typeId() == QMetaType::QVariantMap)
+    if (velmora::SettingsStore::isReadable(file.readAll()))
         return true;
     *why = QStringLiteral("the settings file %1 is not a property list Velmora can read; "
                           "nothing was changed. Velmora moves it aside at its next start.")

@@ -1,22 +1,21 @@
 #include "KeyedArchive.h"
 
+#include "CountedValue.h"
 #include "KeyedArchiveFormat.h"
 #include "PlistConversion.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velmora {
 
 using namespace keyed_archive;
 
 namespace {
-
-// Values nest deeper than this only in a damaged or hostile archive.
-constexpr int kMaxValueDepth = 512;
 
 bool isUid(const QVariant& value)
 {
@@ -28,19 +27,32 @@ ArchiveUid uidOf(const QVariant& value)
     return value.value<PlistUid>().value;
 }
 
+// The map a QVariant holds, without a copy; null for anything else.
+const QVariantMap* mapIn(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QVariantMap
+               ? static_cast<const QVariantMap*>(value.constData())
+               : nullptr;
+}
+
+const QVariantList* listIn(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QVariantList
+               ? static_cast<const QVariantList*>(value.constData())
+               : nullptr;
+}
+
 // The first UID anywhere inside value that does not name an object, if any.
 std::optional<ArchiveUid> uidOutOfRange(const QVariant& value, ArchiveUid objectCount)
 {
     if (isUid(value))
         return uidOf(value) < objectCount ? std::nullopt : std::optional(uidOf(value));
-    if (value.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap map = value.toMap();
-        for (const QVariant& item : map)
+    if (const QVariantMap* map = mapIn(value)) {
+        for (const QVariant& item : *map)
             if (const auto bad = uidOutOfRange(item, objectCount))
                 return bad;
-    } else if (value.typeId() == QMetaType::QVariantList) {
-        const QVariantList list = value.toList();
-        for (const QVariant& item : list)
+    } else if (const QVariantList* list = listIn(value)) {
+        for (const QVariant& item : *list)
             if (const auto bad = uidOutOfRange(item, objectCount))
                 return bad;
     }
@@ -49,11 +61,12 @@ std::optional<ArchiveUid> uidOutOfRange(const QVariant& value, ArchiveUid object
 
 std::optional<QList<ArchiveUid>> uidList(const QVariant& value)
 {
-    if (value.typeId() != QMetaType::QVariantList)
+    const QVariantList* list = listIn(value);
+    if (!list)
         return std::nullopt;
     QList<ArchiveUid> uids;
-    const QVariantList list = value.toList();
-    for (const QVariant& item : list) {
+    uids.reserve(list->size());
+    for (const QVariant& item : *list) {
         if (!isUid(item))
             return std::nullopt;
         uids.append(uidOf(item));
@@ -73,9 +86,34 @@ bool isNumber(const QVariant& value)
     }
 }
 
-// The "$objects" table and what can be looked up in it.
-struct ObjectTable
+// What a class description says: the class name, and which standard value class the
+// class is or descends from.
+struct ClassInfo
 {
+    enum Kind { None, Dictionary, Collection, String, Data, Date };
+
+    QString name; // empty when the description is damaged
+    Kind kind = None;
+};
+
+ClassInfo::Kind kindOfClass(const QString& name)
+{
+    static const QHash<QString, ClassInfo::Kind> kinds{
+        {QStringLiteral("NSDictionary"), ClassInfo::Dictionary},
+        {QStringLiteral("NSArray"), ClassInfo::Collection},
+        {QStringLiteral("NSSet"), ClassInfo::Collection},
+        {QStringLiteral("NSOrderedSet"), ClassInfo::Collection},
+        {QStringLiteral("NSString"), ClassInfo::String},
+        {QStringLiteral("NSData"), ClassInfo::Data},
+        {QStringLiteral("NSDate"), ClassInfo::Date},
+    };
+    return kinds.value(name, ClassInfo::None);
+}
+
+// The "$objects" table and what can be looked up in it.
+class ObjectTable
+{
+public:
     QVariantList objects;
 
     const QVariant* object(ArchiveUid uid) const
@@ -84,179 +122,246 @@ struct ObjectTable
     }
 
     // The fields of a class instance (a dictionary with "$class").
-    std::optional<QVariantMap> fields(ArchiveUid uid) const
+    const QVariantMap* fields(ArchiveUid uid) const
     {
         const QVariant* found = object(uid);
-        if (!found || found->typeId() != QMetaType::QVariantMap)
-            return std::nullopt;
-        QVariantMap map = found->toMap();
-        if (!isUid(map.value(kClassKey)))
-            return std::nullopt;
-        return map;
+        const QVariantMap* map = found ? mapIn(*found) : nullptr;
+        return map && isUid(map->value(kClassKey)) ? map : nullptr;
     }
 
-    // The class and its ancestors, most derived first.
-    QStringList classChain(ArchiveUid uid) const
+    // The class of an instance; each description is read once, however many instances
+    // share it and however long its list of ancestors.
+    const ClassInfo& classOf(ArchiveUid uid) const
     {
-        const std::optional<QVariantMap> instance = fields(uid);
+        static const ClassInfo none;
+        const QVariantMap* instance = fields(uid);
         if (!instance)
+            return none;
+        const ArchiveUid description = uidOf(instance->value(kClassKey));
+        auto found = m_classes.find(description);
+        if (found == m_classes.end())
+            found = m_classes.insert(description, readDescription(description));
+        return *found;
+    }
+
+private:
+    ClassInfo readDescription(ArchiveUid uid) const
+    {
+        const QVariant* description = object(uid);
+        const QVariantMap* map = description ? mapIn(*description) : nullptr;
+        if (!map)
             return {};
-        const QVariant* description = object(uidOf(instance->value(kClassKey)));
-        if (!description || description->typeId() != QMetaType::QVariantMap)
-            return {};
-        const QVariantMap map = description->toMap();
-        const QVariant name = map.value(kClassNameKey);
+        const QVariant name = map->value(kClassNameKey);
         if (name.typeId() != QMetaType::QString)
             return {};
-        QStringList chain{name.toString()};
-        for (const QVariant& ancestor : map.value(kClassesKey).toList())
-            if (ancestor.typeId() == QMetaType::QString && !chain.contains(ancestor.toString()))
-                chain.append(ancestor.toString());
-        return chain;
+        // The class or any ancestor may make it a value class; where a chain names
+        // several, the lowest kind wins (a dictionary before a collection, and so on).
+        ClassInfo::Kind kind = kindOfClass(name.toString());
+        const auto consider = [&kind](ClassInfo::Kind other) {
+            if (other != ClassInfo::None && (kind == ClassInfo::None || other < kind))
+                kind = other;
+        };
+        const QVariant classes = map->value(kClassesKey);
+        if (const QVariantList* ancestors = listIn(classes)) {
+            for (const QVariant& ancestor : *ancestors)
+                if (ancestor.typeId() == QMetaType::QString)
+                    consider(kindOfClass(ancestor.toString()));
+        }
+        return {name.toString(), kind};
     }
+
+    mutable QHash<ArchiveUid, ClassInfo> m_classes;
 };
 
-// Decodes one value object, remembering what it decoded so shared values cost once and
-// a value that contains itself is caught.
+using Decoded = CountedValue;
+
+// Decodes value objects, remembering what it decoded so shared values cost once and a
+// value that contains itself is caught. Everything it hands out together stays within
+// the property-list limits for an archive of its size, so whatever walks or writes the
+// values later does work in proportion to the archive.
 class ValueDecoder
 {
 public:
-    explicit ValueDecoder(const ObjectTable& archive) : m_archive(archive) {}
-
-    std::optional<QVariant> decode(ArchiveUid uid, int depth)
+    explicit ValueDecoder(const ObjectTable& archive)
+        : m_archive(archive),
+          m_valueLimit(PlistConversion::valueLimit(quint64(archive.objects.size()))),
+          m_slots(size_t(archive.objects.size()))
     {
-        if (const auto done = m_decoded.constFind(uid); done != m_decoded.cend())
-            return done.value();
+    }
+
+    std::optional<QVariant> decodeValue(ArchiveUid uid, QString* error)
+    {
+        m_error.clear();
+        std::optional<Decoded> result = decode(uid, 0);
+        if (result) {
+            m_handedOut += result->values;
+            if (m_handedOut > m_valueLimit)
+                result = fail(QStringLiteral("The archive's values stand for more than %1 values.")
+                                  .arg(m_valueLimit));
+        }
+        if (!result) {
+            if (error)
+                *error = m_error;
+            return std::nullopt;
+        }
+        return result->value;
+    }
+
+private:
+    std::optional<Decoded> decode(ArchiveUid uid, int depth)
+    {
         if (uid == 0)
             return fail(QStringLiteral("A value refers to \"$null\"."));
         const QVariant* object = m_archive.object(uid);
         if (!object)
             return fail(QStringLiteral("A value refers to %1, which is no object.").arg(uid));
-        if (m_inProgress.contains(uid))
+        Slot& slot = m_slots[uid];
+        if (slot.decoded)
+            return slot.decoded;
+        if (slot.inProgress)
             return fail(QStringLiteral("Object %1 contains itself.").arg(uid));
-        if (depth > kMaxValueDepth)
+        if (depth > PlistConversion::kMaxDepth)
             return fail(QStringLiteral("The values are nested too deeply."));
 
-        m_inProgress.insert(uid);
-        std::optional<QVariant> result = decodeObject(uid, *object, depth);
-        m_inProgress.remove(uid);
+        slot.inProgress = true;
+        std::optional<Decoded> result = decodeObject(uid, *object, depth);
+        // The slot again: nothing adds objects, so it has not moved.
+        m_slots[uid].inProgress = false;
         if (result)
-            m_decoded.insert(uid, *result);
+            m_slots[uid].decoded = result;
         return result;
     }
 
-    QString error() const { return m_error; }
-
-private:
-    std::optional<QVariant> fail(const QString& reason)
+    std::nullopt_t fail(const QString& reason)
     {
         if (m_error.isEmpty())
             m_error = reason;
         return std::nullopt;
     }
 
-    std::optional<QVariant> decodeObject(ArchiveUid uid, const QVariant& object, int depth)
+    bool add(Decoded& container, const Decoded& part)
     {
-        switch (object.typeId()) {
-        case QMetaType::QVariantMap:
-            break;
-        case QMetaType::QVariantList:
-            return fail(QStringLiteral("Object %1 is a bare array.").arg(uid));
-        default:
-            if (isUid(object))
-                return fail(QStringLiteral("Object %1 is a bare reference.").arg(uid));
-            return object; // strings, numbers, booleans and data are stored as they are
-        }
-
-        const std::optional<QVariantMap> fields = m_archive.fields(uid);
-        const QStringList chain = m_archive.classChain(uid);
-        if (!fields || chain.isEmpty())
-            return fail(QStringLiteral("Object %1 has no class.").arg(uid));
-
-        if (chain.contains(QLatin1String("NSDictionary")))
-            return decodeDictionary(uid, *fields, depth);
-        if (chain.contains(QLatin1String("NSArray")) || chain.contains(QLatin1String("NSSet")) ||
-            chain.contains(QLatin1String("NSOrderedSet")))
-            return decodeElements(uid, fields->value(kNSObjectsKey), depth);
-        if (chain.contains(QLatin1String("NSString")))
-            return decodeString(uid, *fields);
-        if (chain.contains(QLatin1String("NSData")))
-            return decodeData(uid, fields->value(kNSDataKey), depth);
-        if (chain.contains(QLatin1String("NSDate")))
-            return decodeDate(uid, fields->value(kNSTimeKey));
-        return fail(QStringLiteral("Object %1 is a %2, not a value.").arg(uid).arg(chain.first()));
+        QString why;
+        if (countPart(container, part, m_valueLimit, &why))
+            return true;
+        fail(QStringLiteral("A value in the archive: %1").arg(why));
+        return false;
     }
 
-    std::optional<QVariant> decodeDictionary(ArchiveUid uid, const QVariantMap& fields, int depth)
+    std::optional<Decoded> decodeObject(ArchiveUid uid, const QVariant& object, int depth)
+    {
+        const QVariantMap* fields = mapIn(object);
+        if (!fields) {
+            if (listIn(object))
+                return fail(QStringLiteral("Object %1 is a bare array.").arg(uid));
+            if (isUid(object))
+                return fail(QStringLiteral("Object %1 is a bare reference.").arg(uid));
+            return Decoded{object}; // strings, numbers, booleans and data are stored as they are
+        }
+
+        const ClassInfo& info = m_archive.classOf(uid);
+        if (info.name.isEmpty())
+            return fail(QStringLiteral("Object %1 has no class.").arg(uid));
+        switch (info.kind) {
+        case ClassInfo::Dictionary:
+            return decodeDictionary(uid, *fields, depth);
+        case ClassInfo::Collection:
+            return decodeElements(uid, fields->value(kNSObjectsKey), depth);
+        case ClassInfo::String:
+            return decodeString(uid, *fields);
+        case ClassInfo::Data:
+            return decodeData(uid, fields->value(kNSDataKey), depth);
+        case ClassInfo::Date:
+            return decodeDate(uid, fields->value(kNSTimeKey));
+        case ClassInfo::None:
+            break;
+        }
+        return fail(QStringLiteral("Object %1 is a %2, not a value.").arg(uid).arg(info.name));
+    }
+
+    std::optional<Decoded> decodeDictionary(ArchiveUid uid, const QVariantMap& fields, int depth)
     {
         const std::optional<QList<ArchiveUid>> keys = uidList(fields.value(kNSKeysKey));
         const std::optional<QList<ArchiveUid>> values = uidList(fields.value(kNSObjectsKey));
         if (!keys || !values || keys->size() != values->size())
             return fail(QStringLiteral("Dictionary %1 is damaged.").arg(uid));
         QVariantMap map;
+        Decoded result;
         for (qsizetype i = 0; i < keys->size(); ++i) {
-            const std::optional<QVariant> key = decode(keys->at(i), depth + 1);
+            const std::optional<Decoded> key = decode(keys->at(i), depth + 1);
             if (!key)
                 return std::nullopt;
-            if (key->typeId() != QMetaType::QString)
+            if (key->value.typeId() != QMetaType::QString)
                 return fail(
                     QStringLiteral("Dictionary %1 has a key that is not a string.").arg(uid));
-            const std::optional<QVariant> value = decode(values->at(i), depth + 1);
-            if (!value)
+            const std::optional<Decoded> value = decode(values->at(i), depth + 1);
+            if (!value || !add(result, *key) || !add(result, *value))
                 return std::nullopt;
-            map.insert(key->toString(), *value);
+            map.insert(key->value.toString(), value->value);
         }
-        return map;
+        result.value = map;
+        return result;
     }
 
-    std::optional<QVariant> decodeElements(ArchiveUid uid, const QVariant& references, int depth)
+    std::optional<Decoded> decodeElements(ArchiveUid uid, const QVariant& references, int depth)
     {
         const std::optional<QList<ArchiveUid>> elements = uidList(references);
         if (!elements)
             return fail(QStringLiteral("Collection %1 is damaged.").arg(uid));
         QVariantList list;
+        list.reserve(elements->size());
+        Decoded result;
         for (const ArchiveUid element : *elements) {
-            const std::optional<QVariant> value = decode(element, depth + 1);
-            if (!value)
+            const std::optional<Decoded> value = decode(element, depth + 1);
+            if (!value || !add(result, *value))
                 return std::nullopt;
-            list.append(*value);
+            list.append(value->value);
         }
-        return list;
+        result.value = list;
+        return result;
     }
 
-    std::optional<QVariant> decodeString(ArchiveUid uid, const QVariantMap& fields)
+    std::optional<Decoded> decodeString(ArchiveUid uid, const QVariantMap& fields)
     {
         const QVariant text = fields.value(kNSStringKey);
         if (text.typeId() == QMetaType::QString)
-            return text;
+            return Decoded{text};
         const QVariant bytes = fields.value(kNSBytesKey);
         if (bytes.typeId() == QMetaType::QByteArray)
-            return QString::fromUtf8(bytes.toByteArray());
+            return Decoded{QString::fromUtf8(bytes.toByteArray())};
         return fail(QStringLiteral("String %1 is damaged.").arg(uid));
     }
 
-    std::optional<QVariant> decodeData(ArchiveUid uid, const QVariant& bytes, int depth)
+    std::optional<Decoded> decodeData(ArchiveUid uid, const QVariant& bytes, int depth)
     {
-        std::optional<QVariant> data = bytes;
+        std::optional<Decoded> data = Decoded{bytes};
         if (isUid(bytes))
             data = decode(uidOf(bytes), depth + 1);
-        if (data && data->typeId() == QMetaType::QByteArray)
-            return data;
+        if (data && data->value.typeId() == QMetaType::QByteArray)
+            return Decoded{data->value};
         return fail(QStringLiteral("Data %1 is damaged.").arg(uid));
     }
 
-    std::optional<QVariant> decodeDate(ArchiveUid uid, const QVariant& time)
+    std::optional<Decoded> decodeDate(ArchiveUid uid, const QVariant& time)
     {
         const double seconds = time.toDouble();
         if (!isNumber(time) || !std::isfinite(seconds) || std::fabs(seconds) > 1e14)
             return fail(QStringLiteral("Date %1 is damaged.").arg(uid));
         const auto msecs = qint64(std::llround(seconds * 1000.0));
-        return QDateTime::fromMSecsSinceEpoch(msecs + kMSecsFrom1970To2001, Qt::UTC);
+        return Decoded{QDateTime::fromMSecsSinceEpoch(msecs + kMSecsFrom1970To2001, Qt::UTC)};
     }
 
+    // What is known of each object of the table, by its number.
+    struct Slot
+    {
+        std::optional<Decoded> decoded;
+        bool inProgress = false;
+    };
+
     const ObjectTable& m_archive;
-    QHash<ArchiveUid, QVariant> m_decoded;
-    QSet<ArchiveUid> m_inProgress;
+    const quint64 m_valueLimit;
+    std::vector<Slot> m_slots;
+    quint64 m_handedOut = 0; // values of all results so far
     QString m_error;
 };
 
@@ -266,6 +371,7 @@ struct KeyedArchiveReader::Private
 {
     ObjectTable table;
     QVariantMap top;
+    std::unique_ptr<ValueDecoder> values; // one for all calls: shared values decode once
 };
 
 KeyedArchiveReader::KeyedArchiveReader() : d(std::make_unique<Private>()) {}
@@ -332,12 +438,12 @@ bool KeyedArchiveReader::isNull(ArchiveUid uid) const
 
 QString KeyedArchiveReader::className(ArchiveUid uid) const
 {
-    return d->table.classChain(uid).value(0);
+    return d->table.classOf(uid).name;
 }
 
 std::optional<ArchiveUid> KeyedArchiveReader::reference(ArchiveUid object, const QString& key) const
 {
-    const std::optional<QVariantMap> fields = d->table.fields(object);
+    const QVariantMap* fields = d->table.fields(object);
     if (!fields)
         return std::nullopt;
     const QVariant target = fields->value(escapedKey(key));
@@ -348,7 +454,7 @@ std::optional<ArchiveUid> KeyedArchiveReader::reference(ArchiveUid object, const
 
 std::optional<bool> KeyedArchiveReader::boolValue(ArchiveUid object, const QString& key) const
 {
-    const std::optional<QVariantMap> fields = d->table.fields(object);
+    const QVariantMap* fields = d->table.fields(object);
     if (!fields)
         return std::nullopt;
     const QVariant value = fields->value(escapedKey(key));
@@ -359,7 +465,7 @@ std::optional<bool> KeyedArchiveReader::boolValue(ArchiveUid object, const QStri
 
 std::optional<QList<ArchiveUid>> KeyedArchiveReader::arrayElements(ArchiveUid arrayObject) const
 {
-    const std::optional<QVariantMap> fields = d->table.fields(arrayObject);
+    const QVariantMap* fields = d->table.fields(arrayObject);
     // A dictionary keeps its values under "NS.objects" too.
     if (!fields || fields->contains(kNSKeysKey))
         return std::nullopt;
@@ -368,14 +474,9 @@ std::optional<QList<ArchiveUid>> KeyedArchiveReader::arrayElements(ArchiveUid ar
 
 QVariant KeyedArchiveReader::value(ArchiveUid uid, QString* error) const
 {
-    ValueDecoder decoder(d->table);
-    const std::optional<QVariant> result = decoder.decode(uid, 0);
-    if (!result) {
-        if (error)
-            *error = decoder.error();
-        return {};
-    }
-    return *result;
+    if (!d->values)
+        d->values = std::make_unique<ValueDecoder>(d->table);
+    return d->values->decodeValue(uid, error).value_or(QVariant());
 }
 
 } // namespace velmora

@@ -7,22 +7,94 @@
 #include <QHash>
 #include <QSet>
 
+#include <array>
+#include <bit>
+
 namespace velmora {
 
 using namespace keyed_archive;
+
+namespace {
+
+// Numbers, booleans and data sit in the object table as they are.
+bool isPlainValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::QByteArray:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A key that is equal for equal plain values: the type, then the value.
+QByteArray plainValueKey(const QVariant& value)
+{
+    const int type = value.typeId();
+    QByteArray key(reinterpret_cast<const char*>(&type), sizeof type);
+    if (type == QMetaType::QByteArray)
+        return key + value.toByteArray();
+    // Numbers and booleans by their bits: qlonglong, qulonglong and double hold them all.
+    std::array<char, 8> bits{};
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        bits = std::bit_cast<std::array<char, 8>>(value.toDouble());
+    else if (type == QMetaType::ULongLong || type == QMetaType::ULong || type == QMetaType::UInt ||
+             type == QMetaType::UShort || type == QMetaType::UChar)
+        bits = std::bit_cast<std::array<char, 8>>(value.toULongLong());
+    else
+        bits = std::bit_cast<std::array<char, 8>>(value.toLongLong());
+    return key.append(bits.data(), qsizetype(bits.size()));
+}
+
+void appendUids(QByteArray& key, const QVariantList& references)
+{
+    for (const QVariant& reference : references) {
+        const quint64 uid = reference.value<PlistUid>().value;
+        key.append(reinterpret_cast<const char*>(&uid), sizeof uid);
+    }
+}
+
+} // namespace
 
 struct KeyedArchiveWriter::Private
 {
     QVariantList objects{kNull};
     QHash<QString, ArchiveUid> strings;     // equal strings are stored once
     QHash<QStringList, ArchiveUid> classes; // one description per class chain
-    QSet<ArchiveUid> instances;             // made by addObject(): they take fields
+    // Equal values are stored once: a value shared in memory stays shared in the archive,
+    // and a value made of many copies of one part holds that part once.
+    QHash<QByteArray, ArchiveUid> values;
+    QSet<ArchiveUid> instances; // made by addObject(): they take fields
     QString error;
 
     ArchiveUid append(const QVariant& object)
     {
         objects.append(object);
         return ArchiveUid(objects.size() - 1);
+    }
+
+    // The object stored under key, or a new one appended.
+    ArchiveUid unique(const QByteArray& key, const QVariant& object)
+    {
+        if (const auto found = values.constFind(key); found != values.cend())
+            return found.value();
+        const ArchiveUid uid = append(object);
+        values.insert(key, uid);
+        return uid;
     }
 
     ArchiveUid classDescription(const QStringList& chain)
@@ -38,10 +110,10 @@ struct KeyedArchiveWriter::Private
     // An instance is numbered before what it contains, as the system archiver does.
     ArchiveUid reserve() { return append(QVariant()); }
 
-    void fill(ArchiveUid uid, const QStringList& chain, QVariantMap fields)
+    QVariantMap withClass(const QStringList& chain, QVariantMap fields)
     {
         fields.insert(kClassKey, QVariant::fromValue(PlistUid{classDescription(chain)}));
-        objects[qsizetype(uid)] = fields;
+        return fields;
     }
 
     QVariant reference(ArchiveUid uid) const { return QVariant::fromValue(PlistUid{uid}); }
@@ -63,27 +135,34 @@ struct KeyedArchiveWriter::Private
         return uid;
     }
 
-    ArchiveUid addDictionary(const QVariantMap& map)
+    // Values are numbered after what they contain: only then is it known whether an
+    // equal one is stored already.
+    ArchiveUid addDictionary(const QVariantMap& map, int depth)
     {
-        const ArchiveUid uid = reserve();
         QVariantList keys;
         QVariantList values;
+        keys.reserve(map.size());
+        values.reserve(map.size());
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             keys.append(reference(addString(it.key())));
-            values.append(reference(addValue(it.value())));
+            values.append(reference(addValue(it.value(), depth + 1)));
         }
-        fill(uid, kMutableDictionaryClasses, {{kNSKeysKey, keys}, {kNSObjectsKey, values}});
-        return uid;
+        QByteArray key("dictionary:");
+        appendUids(key, keys);
+        appendUids(key, values);
+        return unique(key, withClass(kMutableDictionaryClasses,
+                                     {{kNSKeysKey, keys}, {kNSObjectsKey, values}}));
     }
 
-    ArchiveUid addArray(const QVariantList& list)
+    ArchiveUid addArray(const QVariantList& list, int depth)
     {
-        const ArchiveUid uid = reserve();
         QVariantList elements;
+        elements.reserve(list.size());
         for (const QVariant& element : list)
-            elements.append(reference(addValue(element)));
-        fill(uid, kMutableArrayClasses, {{kNSObjectsKey, elements}});
-        return uid;
+            elements.append(reference(addValue(element, depth + 1)));
+        QByteArray key("array:");
+        appendUids(key, elements);
+        return unique(key, withClass(kMutableArrayClasses, {{kNSObjectsKey, elements}}));
     }
 
     ArchiveUid addDate(const QDateTime& date)
@@ -93,13 +172,16 @@ struct KeyedArchiveWriter::Private
             return 0;
         }
         const double seconds = double(date.toMSecsSinceEpoch() - kMSecsFrom1970To2001) / 1000.0;
-        const ArchiveUid uid = reserve();
-        fill(uid, kDateClasses, {{kNSTimeKey, seconds}});
-        return uid;
+        return unique("date:" + QByteArray::number(date.toMSecsSinceEpoch()),
+                      withClass(kDateClasses, {{kNSTimeKey, seconds}}));
     }
 
-    ArchiveUid addValue(const QVariant& value)
+    ArchiveUid addValue(const QVariant& value, int depth)
     {
+        if (depth > PlistConversion::kMaxDepth) {
+            fail(QStringLiteral("A value is nested too deeply to be archived."));
+            return 0;
+        }
         switch (value.typeId()) {
         case QMetaType::UnknownType:
             return 0; // nil
@@ -109,22 +191,19 @@ struct KeyedArchiveWriter::Private
             return addDate(value.toDateTime());
         case QMetaType::QVariantMap:
         case QMetaType::QVariantHash: // QVariant turns hashes into maps
-            return addDictionary(value.toMap());
+            return addDictionary(value.toMap(), depth);
         case QMetaType::QVariantList:
         case QMetaType::QStringList:
-            return addArray(value.toList());
+            return addArray(value.toList(), depth);
         default:
             break;
         }
-        // Numbers, booleans and data sit in the table as they are.
-        QString error;
-        if (value.metaType() == QMetaType::fromType<PlistUid>() ||
-            !PlistConversion::fromVariant(value, &error)) {
+        if (!isPlainValue(value)) {
             fail(QStringLiteral("A value of type %1 cannot be archived.")
                      .arg(QString::fromLatin1(value.metaType().name())));
             return 0;
         }
-        return append(value);
+        return unique(plainValueKey(value), value);
     }
 
     void setField(ArchiveUid object, const QString& key, const QVariant& value)
@@ -136,9 +215,9 @@ struct KeyedArchiveWriter::Private
                      .arg(object));
             return;
         }
-        QVariantMap fields = objects.at(qsizetype(object)).toMap();
-        fields.insert(escapedKey(key), value);
-        objects[qsizetype(object)] = fields;
+        // In place: a copy of the map would be made for every field.
+        static_cast<QVariantMap*>(objects[qsizetype(object)].data())
+            ->insert(escapedKey(key), value);
     }
 };
 
@@ -153,14 +232,14 @@ ArchiveUid KeyedArchiveWriter::addObject(const QStringList& classChain)
         return 0;
     }
     const ArchiveUid uid = d->reserve();
-    d->fill(uid, classChain, {});
+    d->objects[qsizetype(uid)] = d->withClass(classChain, {});
     d->instances.insert(uid);
     return uid;
 }
 
 ArchiveUid KeyedArchiveWriter::addValue(const QVariant& value)
 {
-    return d->addValue(value);
+    return d->addValue(value, 0);
 }
 
 ArchiveUid KeyedArchiveWriter::addArrayOfObjects(const QList<ArchiveUid>& elements)
@@ -173,7 +252,7 @@ ArchiveUid KeyedArchiveWriter::addArrayOfObjects(const QList<ArchiveUid>& elemen
                 QStringLiteral("An array element refers to %1, which is no object.").arg(element));
         references.append(d->reference(element));
     }
-    d->fill(uid, kMutableArrayClasses, {{kNSObjectsKey, references}});
+    d->objects[qsizetype(uid)] = d->withClass(kMutableArrayClasses, {{kNSObjectsKey, references}});
     return uid;
 }
 
@@ -209,12 +288,10 @@ QByteArray KeyedArchiveWriter::toBinary(ArchiveUid root) const
         {kObjectTableKey, d->objects},
     };
     QString error;
-    const PlistNode plist = PlistConversion::fromVariant(archive, &error);
-    if (!plist) {
+    const QByteArray bytes = PlistConversion::toBinary(archive, &error);
+    if (bytes.isEmpty())
         d->fail(error);
-        return {};
-    }
-    return PlistConversion::toBinary(plist.get());
+    return bytes;
 }
 
 } // namespace velmora

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace velmora {
 
@@ -25,6 +27,12 @@ QString openStorePath;
 QString lastSetAside;
 // Why the last write was refused by the format itself (a value it cannot hold).
 QString lastFormatError;
+
+// What the file held when the store last read it or wrote it: the store's own changes
+// since are whatever differs from this. A write is known to have landed only once
+// QSettings has committed it, so it waits in attemptedWrite until then.
+QVariantMap lastKnownFile;
+std::optional<std::pair<QVariantMap, QByteArray>> attemptedWrite; // values and bytes
 
 // path + suffix, with "-2", "-3", ... added while that name is taken.
 QString freeSiblingName(const QString& path, const QString& suffix)
@@ -52,18 +60,36 @@ QString moveAside(const QString& path)
     return target;
 }
 
-bool parseSettings(QIODevice& device, QSettings::SettingsMap& map)
+// A dictionary that can be written back as it is: the file is written as XML, which
+// cannot carry everything a binary file can (such as NUL characters), and a file that
+// could be read but never saved again would lose every later change.
+bool parseSettings(const QByteArray& bytes, QSettings::SettingsMap& map)
 {
-    const std::optional<QVariant> root = PlistConversion::variantFromBytes(device.readAll());
-    if (!root || root->typeId() != QMetaType::QVariantMap)
+    const std::optional<QVariant> root = PlistConversion::variantFromBytes(bytes);
+    if (!root || root->typeId() != QMetaType::QVariantMap ||
+        PlistConversion::toXml(*root).isEmpty())
         return false;
     map = root->toMap();
     return true;
 }
 
+// Whether QSettings reads or writes the open store's file (other QSettings may use the
+// format on other files).
+bool isStoreFile(const QIODevice& device)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    return file && !openStorePath.isEmpty() && file->fileName() == openStorePath;
+}
+
 bool readPlist(QIODevice& device, QSettings::SettingsMap& map)
 {
-    if (parseSettings(device, map))
+    const bool read = parseSettings(device.readAll(), map);
+    if (isStoreFile(device)) {
+        attemptedWrite.reset(); // what is read now is newer
+        // QSettings goes on as if an unreadable file were empty.
+        lastKnownFile = read ? map : QVariantMap();
+    }
+    if (read)
         return true;
     // QSettings writes over a file it could not read, so keep the file before it does;
     // this catches its own syncs too (the event loop's, the destructor's).
@@ -78,23 +104,36 @@ bool readPlist(QIODevice& device, QSettings::SettingsMap& map)
 bool writePlist(QIODevice& device, const QSettings::SettingsMap& map)
 {
     QString error;
-    const PlistNode root = PlistConversion::fromVariant(QVariant(map), &error);
-    if (!root) {
+    const QByteArray xml = PlistConversion::toXml(QVariant(map), &error);
+    if (xml.isEmpty()) {
         lastFormatError = error;
         return false;
     }
-    const QByteArray xml = PlistConversion::toXml(root.get());
-    return !xml.isEmpty() && device.write(xml) == xml.size();
+    if (isStoreFile(device))
+        attemptedWrite.emplace(map, xml);
+    return device.write(xml) == xml.size();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether the last write QSettings attempted has landed: certainly while QSettings has
+// met no error at all, and otherwise when the file holds just what was written.
+void settleAttemptedWrite(const QSettings& store)
+{
+    if (!attemptedWrite)
+        return;
+    if (store.status() == QSettings::NoError || fileBytes(openStorePath) == attemptedWrite->second)
+        lastKnownFile = attemptedWrite->first;
+    attemptedWrite.reset();
 }
 
 bool isReadableSettingsFile(QFile& file)
 {
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    if (file.size() == 0)
-        return true; // nothing in it to lose
-    QSettings::SettingsMap ignored;
-    return parseSettings(file, ignored);
+    return file.open(QIODevice::ReadOnly) && SettingsStore::isReadable(file.readAll());
 }
 
 void closeStore()
@@ -102,19 +141,25 @@ void closeStore()
     delete openStore; // writes what is still pending
     openStore = nullptr;
     openStorePath.clear();
+    lastKnownFile.clear();
+    attemptedWrite.reset();
 }
 
 // Opens the store on path. An open store is rebuilt in place, so references that
 // callers hold to defaults() stay valid.
 void constructStore(const QString& path, QSettings::Format format)
 {
+    // Nothing is known of the file until the new store reads it (QSettings reads no
+    // missing or empty file).
+    lastKnownFile.clear();
+    attemptedWrite.reset();
+    openStorePath = path;
     if (openStore) {
         std::destroy_at(openStore);
         std::construct_at(openStore, path, format);
     } else {
         openStore = new QSettings(path, format);
     }
-    openStorePath = path;
 }
 
 QVariantMap valuesOf(const QSettings& store)
@@ -180,19 +225,27 @@ bool SettingsStore::synchronize(QString* error)
     const QString setAside = setAsideUnreadableFile();
     if (!setAside.isEmpty())
         lastSetAside = setAside;
+    settleAttemptedWrite(store);
     if (store.status() != QSettings::NoError) {
-        // QSettings reports its first error for good: start afresh, holding the same
-        // values, so the status says how this attempt went.
+        // QSettings reports its first error for good: start afresh, so the status says
+        // how this attempt went. The fresh store reads the file as it is now, with what
+        // other writers (such as `velmora defaults write`) changed meanwhile; only this
+        // process's own changes since the file was last read or written go on top.
         const QVariantMap values = valuesOf(store);
+        const QVariantMap known = lastKnownFile;
         constructStore(openStorePath, plistFormat());
-        for (const QString& key : store.allKeys())
-            if (!values.contains(key))
-                store.remove(key);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            store.setValue(it.key(), it.value());
+        for (auto it = known.cbegin(); it != known.cend(); ++it)
+            if (!values.contains(it.key()))
+                store.remove(it.key());
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const auto before = known.constFind(it.key());
+            if (before == known.cend() || before.value() != it.value())
+                store.setValue(it.key(), it.value());
+        }
     }
     lastFormatError.clear();
     store.sync();
+    settleAttemptedWrite(store);
     if (store.status() == QSettings::NoError)
         return true;
 
@@ -208,6 +261,14 @@ bool SettingsStore::synchronize(QString* error)
                      .arg(QDir::toNativeSeparators(openStorePath), reason);
     }
     return false;
+}
+
+bool SettingsStore::isReadable(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return true; // nothing in it to lose
+    QSettings::SettingsMap ignored;
+    return parseSettings(bytes, ignored);
 }
 
 QString SettingsStore::setAsideUnreadableFile()

@@ -24,6 +24,10 @@ public:
     // failed; the previous file is left intact and *error says why.
     static bool synchronize(QString* error = nullptr);
 
+    // Whether the store takes a file with these bytes: empty, or a dictionary it can
+    // write back (as XML). Anything else is set aside, never read as empty.
+    static bool isReadable(const QByteArray& bytes);
+
     // A file that exists but cannot be read as a property list. It is moved aside
     // (never overwritten) before the store is opened; answers the new path, or an
     // empty string when the file was fine or absent.

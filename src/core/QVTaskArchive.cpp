@@ -46,8 +46,11 @@ class TreeDecoder
 public:
     explicit TreeDecoder(const KeyedArchiveReader& reader) : _reader(reader) {}
 
-    std::unique_ptr<QVTreeNode> decodeNode(ArchiveUid uid)
+    std::unique_ptr<QVTreeNode> decodeNode(ArchiveUid uid, int depth = 0)
     {
+        if (depth > QVTaskArchive::kMaxFolderDepth)
+            return fail(QStringLiteral("folders are nested more than %1 deep")
+                            .arg(QVTaskArchive::kMaxFolderDepth));
         if (_reader.className(uid) != kTreeNodeClass)
             return fail(QStringLiteral("object %1 is a \"%2\", not a tree node")
                             .arg(uid)
@@ -69,7 +72,7 @@ public:
                 return fail(
                     QStringLiteral("the children of tree node %1 are not an array").arg(uid));
             for (ArchiveUid childUid : *elements) {
-                std::unique_ptr<QVTreeNode> child = decodeNode(childUid);
+                std::unique_ptr<QVTreeNode> child = decodeNode(childUid, depth + 1);
                 if (!child)
                     return nullptr;
                 node->appendChild(std::move(child));
@@ -121,7 +124,8 @@ QByteArray QVTaskArchive::dataFromRootNode(const QVTreeNode& root)
     const ArchiveUid rootUid = encodeNode(writer, root, 0, false);
     const QByteArray data = writer.toBinary(rootUid);
     if (data.isEmpty())
-        velmora::systemLog(QStringLiteral("Archiving the project tree failed: ") + writer.errorString());
+        velmora::systemLog(QStringLiteral("Archiving the project tree failed: ") +
+                           writer.errorString());
     return data;
 }
 

@@ -164,9 +164,7 @@ bool QVReorderingArrayController::writeRowsWithIndexes(const QVIndexSet& rows,
         if (row >= 0 && row < _objects.size())
             copied.append(_objects.at(row));
     }
-    const velmora::PlistNode plist = velmora::PlistConversion::fromVariant(copied);
-    data->setData(copiedRowsType,
-                  plist ? velmora::PlistConversion::toXml(plist.get()) : QByteArray());
+    data->setData(copiedRowsType, velmora::PlistConversion::toXml(copied));
     return true;
 }
 

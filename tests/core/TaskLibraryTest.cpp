@@ -197,9 +197,9 @@ TEST(TaskArchive, ReadsAnArchiveWrittenByTheSystemArchiver)
 {
     QFile file(QStringLiteral(VELMORA_CORE_FIXTURES "/library-with-folder.xml"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    velmora::PlistNode tree = velmora::PlistConversion::parse(file.readAll());
+    const std::optional<QVariant> tree = velmora::PlistConversion::variantFromBytes(file.readAll());
     ASSERT_TRUE(tree);
-    const QByteArray binary = velmora::PlistConversion::toBinary(tree.get());
+    const QByteArray binary = velmora::PlistConversion::toBinary(*tree);
 
     QString error;
     std::unique_ptr<QVTreeNode> root = QVTaskArchive::rootNodeFromData(binary, &error);

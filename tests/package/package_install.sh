@@ -50,7 +50,7 @@ plugin_dir=$(grep -oE '^/usr/lib/([^/]+/)?velmora/plugins/' <<<"$contents" | hea
 packaged_plugins=$(grep -cE "^${plugin_dir}lib[^/]+\.so$" <<<"$contents")
 [ "$packaged_plugins" -ge 1 ] || fail "the package holds no plug-ins"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6dbus6 libplist qt6-qpa-plugins curl; do
+for needed in libqt6widgets6 libqt6dbus6 qt6-qpa-plugins curl; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 # No maintainer scripts: nothing runs at removal that could touch a home folder.

@@ -18,11 +18,11 @@ QByteArray handmadeXml()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The same archive in its binary form, written by libplist from the XML.
+// The same archive in its binary form.
 QByteArray handmadeBinary()
 {
-    const PlistNode plist = PlistConversion::parse(handmadeXml());
-    return plist ? PlistConversion::toBinary(plist.get()) : QByteArray();
+    const std::optional<QVariant> plist = PlistConversion::variantFromBytes(handmadeXml());
+    return plist ? PlistConversion::toBinary(*plist) : QByteArray();
 }
 
 TaskSpec expectedLibrary()
@@ -45,20 +45,18 @@ TaskSpec expectedLibrary()
 
 TEST(HandmadeArchive, XmlUidsBecomeBinaryUids)
 {
-    // libplist 2.2 reads {"CF$UID": n} as a plain dictionary; the conversion layer turns
-    // it into a UID so the binary form holds real UIDs.
-    const PlistNode plist = PlistConversion::parse(handmadeXml());
+    // XML spells a UID as {"CF$UID": n}; read as a UID, it is written as a real one.
+    const std::optional<QVariant> plist = PlistConversion::variantFromBytes(handmadeXml());
     ASSERT_TRUE(plist);
-    plist_t root = plist_dict_get_item(plist_dict_get_item(plist.get(), "$top"), "root");
-    ASSERT_TRUE(root);
-    EXPECT_EQ(plist_get_node_type(root), PLIST_UID);
+    const QVariant root = plist->toMap().value("$top").toMap().value("root");
+    EXPECT_EQ(root.metaType(), QMetaType::fromType<PlistUid>());
 
-    const QByteArray binary = PlistConversion::toBinary(plist.get());
+    const QByteArray binary = handmadeBinary();
     ASSERT_TRUE(binary.startsWith("bplist00"));
-    PlistNode reread = PlistConversion::parse(binary);
-    plist_t objects = plist_dict_get_item(reread.get(), "$objects");
-    plist_t firstNode = plist_array_get_item(objects, 1);
-    EXPECT_EQ(plist_get_node_type(plist_dict_get_item(firstNode, "$class")), PLIST_UID);
+    const std::optional<QVariant> reread = PlistConversion::variantFromBytes(binary);
+    ASSERT_TRUE(reread);
+    const QVariant firstNode = reread->toMap().value("$objects").toList().value(1);
+    EXPECT_EQ(firstNode.toMap().value("$class").metaType(), QMetaType::fromType<PlistUid>());
 }
 
 class HandmadeArchiveTest : public ::testing::TestWithParam<const char*>
@@ -117,7 +115,7 @@ TEST(HandmadeArchive, DamagedCopiesAreRefusedNotCrashedOn)
         binary.left(binary.size() - 8),
         binary.mid(8),
         outOfRange,
-        PlistConversion::toBinary(PlistConversion::parse(outOfRange).get()),
+        PlistConversion::toBinary(*PlistConversion::variantFromBytes(outOfRange)),
     };
     for (const QByteArray& bytes : cases) {
         QString error;

@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+#include <bit>
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -29,8 +31,7 @@ QByteArray archiveOf(const QVariantList& objects, const QVariant& root = uid(1))
                               {"$version", 100000},
                               {"$top", QVariantMap{{"root", root}}},
                               {"$objects", objects}};
-    const PlistNode node = PlistConversion::fromVariant(archive);
-    return PlistConversion::toBinary(node.get());
+    return PlistConversion::toBinary(archive);
 }
 
 TaskSpec sampleLibrary()
@@ -181,9 +182,7 @@ TEST(KeyedArchive, MalformedArchivesAreRefusedWithAReason)
     const QByteArray valid = writer.toBinary(writeTree(writer, sampleLibrary()));
     const QVariantMap node = {{"child", uid(1)}, {"$class", uid(2)}};
     const QVariantMap nodeClass = classDescription({"Node", "NSObject"});
-    const auto plist = [](const QVariant& value) {
-        return PlistConversion::toBinary(PlistConversion::fromVariant(value).get());
-    };
+    const auto plist = [](const QVariant& value) { return PlistConversion::toBinary(value); };
     const struct
     {
         const char* name;
@@ -291,7 +290,19 @@ TEST(KeyedArchive, LookupsOnTheWrongKindOfObjectAnswerNothing)
     EXPECT_FALSE(reader->isNull(1));
 }
 
-TEST(KeyedArchive, HostileNestingIsRefusedOrDecodedOnceWithoutBlowingUp)
+// levels arrays after the class description (object 1) and a leaf (object 2), each
+// holding the one below twice: 2^(levels + 1) - 1 values when each use counts.
+QVariantList doublingArrays(int levels)
+{
+    QVariantList objects{"$null", classDescription({"NSArray", "NSObject"}), "leaf"};
+    for (int i = 0; i < levels; ++i) {
+        const auto below = uid(quint64(objects.size()) - 1);
+        objects.append(QVariantMap{{"NS.objects", QVariantList{below, below}}, {"$class", uid(1)}});
+    }
+    return objects;
+}
+
+TEST(KeyedArchive, HostileNestingAndSharingAreRefused)
 {
     const QVariantMap array = classDescription({"NSArray", "NSObject"});
 
@@ -307,17 +318,45 @@ TEST(KeyedArchive, HostileNestingIsRefusedOrDecodedOnceWithoutBlowingUp)
     EXPECT_FALSE(reader->value(2, &error).isValid());
     EXPECT_TRUE(error.contains("too deeply")) << error.toStdString();
 
-    // Each array holds the one below twice: 2^60 leaves unless shared values decode once.
-    QVariantList wide{"$null", array, "leaf"};
-    for (int i = 0; i < 60; ++i) {
-        const auto below = uid(quint64(wide.size()) - 1);
-        wide.append(QVariantMap{{"NS.objects", QVariantList{below, below}}, {"$class", uid(1)}});
-    }
+    // Each array holds the one below twice: 2^60 leaves. Decoded once it takes little
+    // memory, but everything that walks it later (saving it, comparing it) would not end.
+    const QVariantList wide = doublingArrays(60);
     reader = KeyedArchiveReader::fromBinary(archiveOf(wide, uid(quint64(wide.size()) - 1)));
     ASSERT_TRUE(reader);
-    const QVariant top = reader->value(*reader->root(), &error);
-    ASSERT_EQ(top.typeId(), QMetaType::QVariantList) << error.toStdString();
-    EXPECT_EQ(top.toList().size(), 2);
+    EXPECT_FALSE(reader->value(*reader->root(), &error).isValid());
+    EXPECT_TRUE(error.contains("more than")) << error.toStdString();
+}
+
+// The limit holds for everything one archive hands out, so many values that share one
+// large part cannot add up to more either.
+TEST(KeyedArchive, TheValueLimitCoversAllValuesOfAnArchive)
+{
+    // Just under half the limit per value.
+    const quint64 limit = PlistConversion::kMinValues; // that of a small archive
+    const int levels = int(std::bit_width(limit / 3)) - 1;
+    const QVariantList objects = doublingArrays(levels);
+    ASSERT_EQ(PlistConversion::valueLimit(quint64(objects.size())), limit);
+    const ArchiveUid top = quint64(objects.size()) - 1;
+    const auto reader = KeyedArchiveReader::fromBinary(archiveOf(objects, uid(top)));
+    ASSERT_TRUE(reader);
+    QString error;
+    EXPECT_TRUE(reader->value(top, &error).isValid()) << error.toStdString();
+    EXPECT_TRUE(reader->value(top, &error).isValid()) << error.toStdString();
+    EXPECT_FALSE(reader->value(top, &error).isValid());
+    EXPECT_TRUE(error.contains("more than")) << error.toStdString();
+}
+
+TEST(KeyedArchive, TheWriterKeepsSharedValuesShared)
+{
+    QVariant value = QStringLiteral("leaf");
+    for (int i = 0; i < 12; ++i)
+        value = QVariantList{value, QVariantMap{{"again", value}}};
+    KeyedArchiveWriter writer;
+    const QByteArray bytes = writer.toBinary(writer.addValue(value));
+    EXPECT_LT(bytes.size(), 4000) << "each distinct value is stored once";
+    const auto reader = KeyedArchiveReader::fromBinary(bytes);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->value(*reader->root()), value);
 }
 
 TEST(KeyedArchive, WriterMisuseGivesNoArchive)

@@ -189,6 +189,39 @@ TEST_F(SettingsStoreTest, AFailedWriteLeavesThePreviousFileAndIsRetried)
     EXPECT_EQ(saved, (QVariantMap{{"a", qulonglong(2)}, {"b", "new"}, {"c", qulonglong(3)}}));
 }
 
+// After a failed save, the store starts afresh from the file and puts its own changes
+// on top; what another writer (such as `velmora defaults write`) changed meanwhile stays.
+TEST_F(SettingsStoreTest, RecoveringFromAFailedSaveKeepsAnotherWritersChanges)
+{
+    QSettings& store = SettingsStore::defaults();
+    store.setValue("mine", 1);
+    store.setValue("common", QStringLiteral("as first saved"));
+    store.setValue("theirsToRemove", true);
+    ASSERT_TRUE(SettingsStore::synchronize());
+
+    store.setValue("link", QUrl("https://example.com")); // the file cannot hold it
+    ASSERT_FALSE(SettingsStore::synchronize());
+
+    // Another process rewrites the file meanwhile.
+    QVariantMap theirs = PlistConversion::variantFromBytes(readAll(file()))->toMap();
+    theirs.insert("theirs", QStringLiteral("added by them"));
+    theirs.insert("common", QStringLiteral("changed by them"));
+    theirs.remove("theirsToRemove");
+    ASSERT_TRUE(writeAll(file() + ".new", PlistConversion::toXml(theirs)));
+    ASSERT_TRUE(QFile::remove(file()));
+    ASSERT_TRUE(QFile::rename(file() + ".new", file()));
+
+    store.setValue("link", QStringLiteral("https://example.com"));
+    store.setValue("mine", 2);
+    QString error;
+    ASSERT_TRUE(SettingsStore::synchronize(&error)) << error.toStdString();
+    const QVariantMap saved = PlistConversion::variantFromBytes(readAll(file()))->toMap();
+    EXPECT_EQ(saved, (QVariantMap{{"mine", qulonglong(2)},
+                                  {"link", "https://example.com"},
+                                  {"theirs", "added by them"},
+                                  {"common", "changed by them"}}));
+}
+
 TEST_F(SettingsStoreTest, AValueTheFileCannotHoldFailsTheWriteAndNamesTheKey)
 {
     SettingsStore::defaults().setValue("kept", true);
@@ -207,8 +240,7 @@ TEST_F(SettingsStoreTest, AValueTheFileCannotHoldFailsTheWriteAndNamesTheKey)
 
 TEST_F(SettingsStoreTest, UnreadableFilesAreSetAsideBeforeTheStoreOpens)
 {
-    const PlistNode sample = PlistConversion::fromVariant(QVariantMap{{"a", QByteArray(40, 'x')}});
-    const QByteArray binary = PlistConversion::toBinary(sample.get());
+    const QByteArray binary = PlistConversion::toBinary(QVariantMap{{"a", QByteArray(40, 'x')}});
     const struct
     {
         const char* name;
@@ -218,6 +250,13 @@ TEST_F(SettingsStoreTest, UnreadableFilesAreSetAsideBeforeTheStoreOpens)
         {"truncatedBinary", binary.left(binary.size() - 10)},
         {"brokenXml", QByteArray("<?xml version=\"1.0\"?><plist><dict><key>a</key>")},
         {"arrayAtTheTop", QByteArray("<plist version=\"1.0\"><array><true/></array></plist>")},
+        // Made to break readers: a key holding U+0000, and shared arrays that make 2^32
+        // values when copied out.
+        {"keyWithNul", fixture("dictionary-key-with-nul.bplist")},
+        {"sharedArrays", fixture("shared-arrays-2-to-the-32.bplist")},
+        // Readable, but never to be saved again: the file is written as XML.
+        {"textXmlCannotCarry",
+         PlistConversion::toBinary(QVariantMap{{"a", QString::fromUtf8("x\0y", 3)}})},
     };
     const QRegularExpression asideName(
         QStringLiteral("/Velmora\\.plist\\.unreadable-\\d{8}-\\d{6}(-\\d+)?$"));
@@ -235,7 +274,7 @@ TEST_F(SettingsStoreTest, UnreadableFilesAreSetAsideBeforeTheStoreOpens)
         store.setValue("fresh", 1);
         ASSERT_TRUE(SettingsStore::synchronize());
         EXPECT_EQ(readAll(aside), c.bytes) << "the user's file is never written over";
-        EXPECT_TRUE(PlistConversion::parse(readAll(file())));
+        EXPECT_TRUE(PlistConversion::variantFromBytes(readAll(file())));
     }
     EXPECT_EQ(filesInFolder().size(), 1 + std::size(cases)) << "one set-aside file per case";
 }
