@@ -181,6 +181,7 @@ TEST_F(MenuTest, AddProjectInTheEmptyProjectsMenuOpensTheProjectSheet)
     const QMenu* projects = submenu(status.get(), "Projects");
     ASSERT_TRUE(projects);
     projects->actions().last()->trigger();
+    QCoreApplication::processEvents(); // the work runs after the menu's click handling
     ZRPreferencesWindow* window = controller->preferencesWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->postSetupPanel()->isVisible());

@@ -1,5 +1,6 @@
 #include "VelmoraTestEnvironment.h"
 
+#include "PlistConversion.h"
 #include "QVTaskArchive.h"
 #include "QVTaskLibrary.h"
 #include "QVTaskNodeData.h"
@@ -123,6 +124,66 @@ TEST_F(PreferencesLoaderTest, AdministratorRequirementFollowsTheKeychainItem)
     ASSERT_TRUE(ZRVelmoraPreferencesLoader::setRequiresAdminPassword(true));
     ZRVelmoraPreferencesLoader::resetForTesting(); // a new process reads the item again
     EXPECT_TRUE(ZRVelmoraPreferencesLoader::requiresAdminPassword());
+}
+
+// When no copy of an unreadable library can be kept, the stored one is the only one left:
+// it is never written over, whatever is saved afterwards.
+TEST_F(PreferencesLoaderTest, AnUnreadableLibraryThatCouldNotBeCopiedIsNeverWrittenOver)
+{
+    writeSettings({{QVUsesTreeModelDefaultsKey, true},
+                   {QVTaskDataDefaultsKey, QByteArray("garbage, not an archive")},
+                   {QVIdleTimeDefaultsKey, 3}});
+    const QString folder = QFileInfo(velmora::SettingsStore::filePath()).absolutePath();
+    if (QProcess::execute("chattr", {"+i", folder}) != 0)
+        GTEST_SKIP() << "chattr +i is not available on this file system";
+    ZRVelmoraPreferencesLoader& preferences = ZRVelmoraPreferencesLoader::sharedPreferences();
+    QProcess::execute("chattr", {"-i", folder});
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_TRUE(alerts.shown.first().informativeText.contains("not saved"));
+    EXPECT_TRUE(QDir(folder).entryList({"*undecodable*"}).isEmpty());
+
+    preferences.library().addItemWithDictionary({{"name", "New"}});
+    preferences.checkForUpdatesAtStart = true;
+    ASSERT_TRUE(preferences.savePreferences());
+    QSettings onDisk(velmora::SettingsStore::filePath(), velmora::SettingsStore::plistFormat());
+    EXPECT_EQ(onDisk.value(QVTaskDataDefaultsKey).toByteArray(),
+              QByteArray("garbage, not an archive"));
+    EXPECT_TRUE(onDisk.value(QVCheckForUpdatesAtStartDefaultsKey).toBool()) << "the rest is saved";
+}
+
+// Another program wrote a library of its own into the file after Velmora read it: the
+// next save keeps that one beside the file before writing Velmora's own, and says so.
+TEST_F(PreferencesLoaderTest, ALibraryWrittenElsewhereIsKeptBeforeOursGoesOverIt)
+{
+    ZRVelmoraPreferencesLoader& preferences = ZRVelmoraPreferencesLoader::sharedPreferences();
+    preferences.library().addItemWithDictionary({{"name", "Ours"}});
+    ASSERT_TRUE(preferences.savePreferences());
+
+    QVTaskLibrary theirs;
+    theirs.rootNode()->appendChild(
+        std::make_unique<QVTreeNode>(QVTaskNodeData::nodeDataWithDictionary({{"name", "Theirs"}})));
+    const QByteArray theirArchive = QVTaskArchive::dataFromRootNode(*theirs.rootNode());
+    QFile file(velmora::SettingsStore::filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(velmora::PlistConversion::toXml(
+        QVariantMap{{QVUsesTreeModelDefaultsKey, true}, {QVTaskDataDefaultsKey, theirArchive}}));
+    file.close();
+
+    preferences.library().addItemWithDictionary({{"name", "Ours too"}});
+    ASSERT_TRUE(preferences.savePreferences());
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown.first().messageText,
+              QStringLiteral("Another program changed your project library."));
+    const QFileInfo settings(velmora::SettingsStore::filePath());
+    const QStringList copies = settings.dir().entryList({settings.fileName() + "*elsewhere*"});
+    ASSERT_EQ(copies.size(), 1);
+    QSettings copy(settings.dir().filePath(copies.first()), velmora::SettingsStore::plistFormat());
+    EXPECT_EQ(copy.value(QVTaskDataDefaultsKey).toByteArray(), theirArchive);
+
+    // Our own saves afterwards are no news.
+    preferences.library().addItemWithDictionary({{"name", "Third"}});
+    ASSERT_TRUE(preferences.savePreferences());
+    EXPECT_EQ(alerts.shown.size(), 1);
 }
 
 TEST_F(PreferencesLoaderTest, AFailedSaveIsReportedAndLeavesThePreviousFile)

@@ -47,25 +47,37 @@ pill_window() {
   fail "the pill did not appear in the tray"
 }
 
-# Whether one of Velmora's menus is open: Qt's pop-up menus are override-redirect windows.
-menu_open() {
+# Qt's pop-up menus are override-redirect windows.
+# The open menu's window.
+open_menu() {
   local m
   for m in $(xdotool search --onlyvisible --classname velmora 2>/dev/null); do
-    xwininfo -id "$m" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+    xwininfo -id "$m" 2>/dev/null | grep -q 'Override Redirect State: yes' && { echo "$m"; return 0; }
   done
   return 1
 }
+menu_open() { open_menu >/dev/null; }
 
-# Opens the status menu from the pill and chooses the item N places down.
-choose_status_menu_item() {
+open_status_menu() {
   xdotool mousemove --window "$(pill_window)" 10 10 click 1
   for _ in $(seq 100); do
-    menu_open && break
+    menu_open && return 0
     sleep 0.1
   done
-  menu_open || fail "the status menu did not open"
+  fail "the status menu did not open"
+}
+
+# Opens the status menu from the pill and chooses the item N places down, with the keys.
+choose_status_menu_item() {
+  open_status_menu
   for _ in $(seq "$1"); do xdotool key Down; done
   xdotool key Return
+}
+
+# Opens the status menu and clicks the item whose middle is Y pixels below its top.
+click_status_menu_item_at() {
+  open_status_menu
+  xdotool mousemove --window "$(open_menu)" 40 "$1" sleep 0.3 click 1
 }
 
 # Waits for an alert (a dialog window titled "Velmora") to be on screen.

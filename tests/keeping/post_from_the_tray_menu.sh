@@ -9,14 +9,20 @@ trap cleanup_keeping EXIT
 make_home
 
 # Port 9 (discard) on loopback: nothing listens, the connection is refused at once.
-HARVEST_DOMAIN="localhost:9" write_projects_with_posting "Writing@acme" 100
+HARVEST_DOMAIN="${HARVEST_DOMAIN-localhost:9}" write_projects_with_posting "Writing@acme" 100
+# The password as the project sheet keeps it, in the keyring.
+printf 'secret' | secret-tool store --label="Velmora test" service "QVVLme@example.org@acme" account me@example.org
 start_tray
 start_velmora
 wait_for_windows 0
 
 for round in 1 2 3; do
-  # Start, Reset Timer..., Projects, Post Time To Harvest
-  choose_status_menu_item 4
+  # Post Time To Harvest, the fourth item: chosen with the keys once, then clicked.
+  if [ "$round" = 1 ]; then
+    choose_status_menu_item 4
+  else
+    click_status_menu_item_at 78
+  fi
   wait_for_alert
   answer_alert Return
   wait_for_windows 0

@@ -19,6 +19,7 @@
 #include "ZRTimeRoundingWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
