@@ -1,7 +1,7 @@
 #include "VelmoraDefaultsCommand.h"
 
 #include "SettingsStore.h"
-#include "VelmoraControlService.h"
+#include "VelmoraControlInterface.h"
 #include "VelmoraDefaultsCatalog.h"
 
 #include <QDBusConnection>
@@ -95,7 +95,8 @@ bool velmoraIsRunning()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     return bus.isConnected() && bus.interface() &&
-           bus.interface()->isServiceRegistered(QLatin1String(VelmoraControlService::serviceName));
+           bus.interface()->isServiceRegistered(
+               QLatin1String(VelmoraControlInterface::serviceName));
 }
 
 // A running Velmora caches its settings file; ask it to read the file again, and say
@@ -104,9 +105,9 @@ void tellRunningVelmora(const Entry& entry, QTextStream& err)
 {
     if (!velmoraIsRunning())
         return;
-    QDBusInterface velmora(QLatin1String(VelmoraControlService::serviceName),
-                           QLatin1String(VelmoraControlService::objectPath),
-                           QLatin1String(VelmoraControlService::interfaceName),
+    QDBusInterface velmora(QLatin1String(VelmoraControlInterface::serviceName),
+                           QLatin1String(VelmoraControlInterface::objectPath),
+                           QLatin1String(VelmoraControlInterface::interfaceName),
                            QDBusConnection::sessionBus());
     const bool reloaded =
         velmora.call(QStringLiteral("ReloadSettings")).type() == QDBusMessage::ReplyMessage;

@@ -29,12 +29,13 @@ bool VelmoraControlService::registerOnSessionBus(QString* error)
             *error = QStringLiteral("no session bus");
         return false;
     }
-    if (!bus.registerService(QLatin1String(serviceName))) {
+    if (!bus.registerService(QLatin1String(VelmoraControlInterface::serviceName))) {
         if (error)
             *error = bus.lastError().message();
         return false;
     }
-    bus.registerObject(QLatin1String(objectPath), this, QDBusConnection::ExportAllSlots);
+    bus.registerObject(QLatin1String(VelmoraControlInterface::objectPath), this,
+                       QDBusConnection::ExportAllSlots);
     return true;
 }
 

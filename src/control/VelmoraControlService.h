@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VelmoraControlInterface.h"
+
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
@@ -19,10 +21,6 @@ class VelmoraControlService : public QObject, protected QDBusContext
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.velmora.Velmora.Control")
 public:
-    static constexpr const char* serviceName = "io.velmora.Velmora";
-    static constexpr const char* objectPath = "/io/velmora/Velmora";
-    static constexpr const char* interfaceName = "io.velmora.Velmora.Control";
-
     explicit VelmoraControlService(QObject* parent = nullptr);
     // Takes the bus name; false when another instance holds it (or there is no bus).
     bool registerOnSessionBus(QString* error = nullptr);

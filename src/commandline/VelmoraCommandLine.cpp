@@ -1,6 +1,6 @@
 #include "VelmoraCommandLine.h"
 
-#include "VelmoraControlService.h"
+#include "VelmoraControlInterface.h"
 #include "VelmoraDefaultsCommand.h"
 #include "ZRTimeTransformer.h"
 
@@ -91,9 +91,9 @@ bool VelmoraCommandLine::isClientInvocation(const QStringList& arguments)
 
 bool VelmoraCommandLine::showRunningInstance()
 {
-    QDBusInterface velmora(QLatin1String(VelmoraControlService::serviceName),
-                           QLatin1String(VelmoraControlService::objectPath),
-                           QLatin1String(VelmoraControlService::interfaceName),
+    QDBusInterface velmora(QLatin1String(VelmoraControlInterface::serviceName),
+                           QLatin1String(VelmoraControlInterface::objectPath),
+                           QLatin1String(VelmoraControlInterface::interfaceName),
                            QDBusConnection::sessionBus());
     if (!velmora.isValid())
         return false;
@@ -140,9 +140,9 @@ int VelmoraCommandLine::run(const QStringList& arguments)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return notRunning();
-    QDBusInterface velmora(QLatin1String(VelmoraControlService::serviceName),
-                           QLatin1String(VelmoraControlService::objectPath),
-                           QLatin1String(VelmoraControlService::interfaceName), bus);
+    QDBusInterface velmora(QLatin1String(VelmoraControlInterface::serviceName),
+                           QLatin1String(VelmoraControlInterface::objectPath),
+                           QLatin1String(VelmoraControlInterface::interfaceName), bus);
     if (!velmora.isValid())
         return notRunning();
     const int timeoutMs = callTimeoutMs(command);
