@@ -13,10 +13,10 @@
 #include "SystemLog.h"
 #include "ZRDefaultsKeys.h"
 #include "ZRHeartbeat.h"
-#include "ZRMenuKeys.h"
 #include "ZRNotifier.h"
 #include "ZRRecoveryKeeper.h"
 #include "ZRRecoveryRecord.h"
+#include "ZRStatusMenuBuilder.h"
 #include "ZRTimeTransformer.h"
 #include "ZRTimerWindow.h"
 #include "ZRVelmoraPreferencesLoader.h"
@@ -374,129 +374,45 @@ void VelmoraAppDelegate::showTimer()
     _window->activateWindow();
 }
 
-namespace {
-// A menu item's work runs once the menu has finished handling the click. The work may
-// wait (a question, a post), and while it waits the event loop may delete the menu,
-// whose own click handler would then carry on in freed memory.
-void runAfterTheMenu(QObject* context, std::function<void()> work)
+ZRStatusMenuBuilder VelmoraAppDelegate::_menuBuilder()
 {
-    QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
-}
+    ZRStatusMenuState state;
+    state.clockRunning = ZRHeartbeat::isBeating();
+    state.currentProjectName = nameOfCurrentTask();
+    QVTaskNodeData* record = currentTask();
+    if (record && record->hasPostSetup())
+        state.postingServiceName = record->postSetup().value(QStringLiteral("type")).toString();
 
-// Items that act on the clock or the current project are shown disabled while a
-// project is edited in the preferences, and while an operation waits for an answer.
-bool clockItemsBlocked()
-{
-    return ZRVelmoraPreferencesLoader::editingProject() || ZRWaitingOperation::isRunning();
+    VelmoraAppDelegate* c = _appDel;
+    ZRStatusMenuActions actions;
+    if (c) {
+        actions.context = c;
+        actions.toggleClock = [c] { c->toggleBeat(); };
+        actions.resetTimer = [c] { c->resetTimer(c); };
+        actions.roundTime = [c] { c->roundTime(c); };
+        actions.editTime = [c] { c->editTime(c); };
+        actions.post = [c] { c->post(); };
+        actions.showTimer = [c] { c->showTimer(); };
+        actions.addProject = [c] { c->addProject(); };
+        actions.checkForUpdates = [c] { c->checkForUpdates(); };
+        actions.showPreferences = [c] { c->showPreferences(); };
+        actions.sendFeedback = [c] { c->sendFeedback(); };
+        actions.switchToProject = [c](const QString& name) { c->switchToTaskNamed(name); };
+    }
+    return ZRStatusMenuBuilder(std::move(actions), std::move(state));
 }
-} // namespace
 
 QMenu* VelmoraAppDelegate::taskMenu()
 {
-    VelmoraAppDelegate* controller = _appDel;
-    return QVTaskMenu::menuFromNode(
-        QVTaskLibrary::sharedLibrary().rootNode(),
-        [controller](QAction* item) {
-            if (!controller)
-                return;
-            const QString name = QVTaskMenu::projectName(item);
-            runAfterTheMenu(controller,
-                            [controller, name] { controller->switchToTaskNamed(name); });
-        },
-        nameOfCurrentTask());
+    return _menuBuilder().projectMenu();
 }
 
 QMenu* VelmoraAppDelegate::statusItemMenu()
 {
-    return _buildMenu(true);
+    return _menuBuilder().statusMenu();
 }
 
 QMenu* VelmoraAppDelegate::dockMenu()
 {
-    return _buildMenu(false);
-}
-
-namespace {
-// An item reaches its handler (with `context` as the receiver) unless it has none or
-// falls under the clock rule while that blocks it; otherwise it is inert.
-QAction* addItem(QMenu* menu, const QString& title, QObject* context, std::function<void()> handler,
-                 bool clockRule = false)
-{
-    QAction* item = menu->addAction(title);
-    const bool connected = context && handler && !(clockRule && clockItemsBlocked());
-    item->setEnabled(connected);
-    if (connected)
-        QObject::connect(
-            item, &QAction::triggered, context,
-            [context, handler = std::move(handler)] { runAfterTheMenu(context, handler); });
-    return item;
-}
-
-// The same for an action that is told it was chosen from a menu (under the clock rule).
-QAction* addSenderItem(QMenu* menu, const QString& title, VelmoraAppDelegate* target,
-                       void (VelmoraAppDelegate::*action)(QObject*))
-{
-    std::function<void()> handler;
-    if (target)
-        handler = [target, action] { (target->*action)(target); };
-    return addItem(menu, title, target, std::move(handler), true);
-}
-} // namespace
-
-QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
-{
-    VelmoraAppDelegate* c = _appDel;
-    auto call = [c](void (VelmoraAppDelegate::*action)()) -> std::function<void()> {
-        if (!c)
-            return nullptr;
-        return [c, action] { (c->*action)(); };
-    };
-
-    auto* menu = new QMenu;
-    addItem(menu, ZRHeartbeat::isBeating() ? QStringLiteral("Stop") : QStringLiteral("Start"), c,
-            call(&VelmoraAppDelegate::toggleBeat), true);
-    addSenderItem(menu, QStringLiteral("Reset Timer..."), c, &VelmoraAppDelegate::resetTimer);
-    menu->addSeparator();
-
-    QMenu* projects = taskMenu();
-    projects->setTitle(QStringLiteral("Projects"));
-    projects->setParent(menu, projects->windowFlags());
-    menu->addMenu(projects);
-    if (QVTaskMenu::markIfEmpty(projects)) { // and the way to add one
-        projects->addSeparator();
-        addItem(projects, QStringLiteral("Add Project..."), c, call(&VelmoraAppDelegate::addProject));
-    }
-
-    QVTaskNodeData* record = currentTask();
-    if (record && record->hasPostSetup()) {
-        const QString type = record->postSetup().value(QStringLiteral("type")).toString();
-        addItem(menu, QStringLiteral("Post Time To %1").arg(type), c,
-                c ? std::function<void()>([c] { c->post(); }) : nullptr, true);
-    } else {
-        addItem(menu, QStringLiteral("No Integration Set Up"), c, nullptr);
-    }
-    menu->addSeparator();
-
-    const bool hasName = !nameOfCurrentTask().isNull();
-    addSenderItem(menu, QStringLiteral("Round Time..."), hasName ? c : nullptr,
-                  &VelmoraAppDelegate::roundTime);
-    addSenderItem(menu, QStringLiteral("Edit Time..."), hasName ? c : nullptr,
-                  &VelmoraAppDelegate::editTime);
-    menu->addSeparator();
-    addItem(menu, QStringLiteral("Show Timer"), c, call(&VelmoraAppDelegate::showTimer));
-    if (!statusMenu)
-        return menu;
-
-    menu->addSeparator();
-    QAction* updates = addItem(menu, QStringLiteral("Check For Updates"), c,
-                               call(&VelmoraAppDelegate::checkForUpdates));
-    updates->setShortcut(ZRMenuKeys::checkForUpdates());
-    QAction* preferences = addItem(menu, QStringLiteral("Preferences..."), c,
-                                   call(&VelmoraAppDelegate::showPreferences));
-    preferences->setShortcut(ZRMenuKeys::preferences());
-    addItem(menu, QStringLiteral("Send Feedback..."), c, call(&VelmoraAppDelegate::sendFeedback));
-    menu->addSeparator();
-    QAction* quit = addItem(menu, QStringLiteral("Quit"), qApp, [] { QCoreApplication::quit(); });
-    quit->setShortcut(ZRMenuKeys::quit());
-    return menu;
+    return _menuBuilder().contextMenu();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "IdleTimeSource.h"
-#include "ZRIdleCheckSchedule.h"
 #include "ZRTimerWindow.h" // window() converts the guarded pointer inline
 
 #include "MotionSensor.h"
@@ -17,7 +16,6 @@
 #include <vector>
 
 class QAction;
-class QComboBox;
 class QDialog;
 class QMenu;
 class QTimer;
@@ -25,9 +23,10 @@ class QWidget;
 class QVTaskNodeData;
 class ZRPullDownButton;
 class ZRGlobalShortcut;
+class ZRIdleQuestionController;
 class ZRPreferencesWindow;
 class ZRRecoveryKeeper;
-class ZRTimeEditor;
+class ZRStatusMenuBuilder;
 class ZRTimeModifyingWindow;
 class ZRTimeRoundingWindow;
 class ZRVelmoraStatusView;
@@ -78,8 +77,8 @@ public:
     // first check, unless one was set here.
     void setIdleTimeSource(std::unique_ptr<velmora::IdleTimeSource> source);
     velmora::IdleTimeSource* idleTimeSource();
-    double idleTimeInterval() const { return _idleTimeInterval; }
-    // The idle dialog's project chooser, present only while that dialog is shown.
+    double idleTimeInterval() const;
+    // The idle question's project chooser, present only while the question is shown.
     ZRPullDownButton* idleCheckProjectPopUpButton() const;
 
 public slots:
@@ -133,14 +132,15 @@ private:
     void _recoverFromUncleanEnd();
     void _createStatusItem();
     void _showStatusMenu(const QPoint& globalPos);
-    static QMenu* _buildMenu(bool statusMenu);
+    static ZRStatusMenuBuilder _menuBuilder();
     // The timer window's project chooser and context menu, and the housekeeping tick in
     // step with the clock (VelmoraAppDelegateTimerWindow.cpp).
     void _setUpTimerInterface();
     // The keys the status menu shows, working in one of our windows too.
     void _installMenuKeys(QWidget* window);
-    // Stops the clock, prepares the dialog and runs it; a dialog already open comes forward.
-    void _runTimeDialog(QDialog* dialog, const QString& what, const std::function<void()>& prepare);
+    // Stops the clock, gives the dialog the clock's time and runs it; a dialog already
+    // open comes forward.
+    template <class TimeDialog> void _runTimeDialog(TimeDialog* dialog, const QString& what);
     // The time set by hand (reset, rounded, edited): in the clock, the record and on disk.
     void _setTimeByHand(std::uint64_t seconds);
     void _resetTime();
@@ -154,6 +154,7 @@ private:
     // True (and logged) while another operation waits for an answer.
     bool _refusedWhileWaiting();
     void _endTimeDialog(QDialog* dialog);
+    ZRIdleQuestionController* _idleQuestion();
     void _installGlobalShortcut();
     void _startMotionSensor();
     void _checkForUpdatesAtStart();
@@ -164,7 +165,6 @@ private:
     QString _currentTaskName;
     QTimer* _stateTimer = nullptr;
     bool smsInitialized = false;
-    double _idleTimeInterval = 0;
     bool _showsDockIcon = true;
     ZRRecoveryKeeper* _recoveryKeeper = nullptr;
     bool _lastSaveFailed = false;
@@ -175,11 +175,6 @@ private:
     ZRShakeDetector _shakeDetector;
 
     QPointer<ZRTimeModifyingWindow> _timeModifyingWindow;
-    ZRTimeEditor* _timeEditor = nullptr;
     QPointer<ZRTimeRoundingWindow> _timeRoundingWindow;
-    QComboBox* _timeRoundUpDown = nullptr;
-    QComboBox* _timeRoundTime = nullptr;
-    std::unique_ptr<velmora::IdleTimeSource> _idleTimeSource;
-    QPointer<ZRPullDownButton> _idleCheckProjectPopUpButton;
-    ZRIdleCheckSchedule _idleCheckSchedule;
+    ZRIdleQuestionController* _idleQuestionController = nullptr;
 };

@@ -1,147 +1,51 @@
-// The idle check: after the user was away from the computer for longer than the limit
-// with the clock running, offer to take that time off the clock or to book it to
-// another project.
+// The idle question's ties to the controller: its checks run on the housekeeping tick,
+// and what it books is saved like every other change of a project's time.
 
 #include "VelmoraAppDelegate.h"
 
-#include "AlertService.h"
-#include "IdleTimeSourceFactory.h"
-#include "QVTaskLibrary.h"
-#include "QVTaskMenu.h"
-#include "QVTaskNodeData.h"
-#include "SettingsStore.h"
-#include "SystemLog.h"
-#include "ZRDefaultsKeys.h"
-#include "ZRHeartbeat.h"
-#include "ZRIdleCheck.h"
+#include "ZRIdleQuestionController.h"
 #include "ZRPullDownButton.h"
 #include "ZRRecoveryKeeper.h"
-#include "ZRWaitingOperation.h"
 
-#include <QAction>
-#include <QMenu>
-
-#include <limits>
-
-#include <time.h>
-
-namespace {
-// Milliseconds of a clock that keeps counting while the machine sleeps.
-std::int64_t bootTimeMs()
+ZRIdleQuestionController* VelmoraAppDelegate::_idleQuestion()
 {
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    if (!_idleQuestionController)
+        _idleQuestionController = new ZRIdleQuestionController({[] { return nameOfCurrentTask(); },
+                                                                [this] {
+                                                                    _saveCurrentTime();
+                                                                    if (_recoveryKeeper)
+                                                                        _recoveryKeeper->writeNow();
+                                                                }},
+                                                               this);
+    return _idleQuestionController;
 }
-QString minutesText(long long minutes)
-{
-    return minutes == 1 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(minutes);
-}
-} // namespace
 
 void VelmoraAppDelegate::setIdleTimeSource(std::unique_ptr<velmora::IdleTimeSource> source)
 {
-    _idleTimeSource = std::move(source);
+    _idleQuestion()->setIdleTimeSource(std::move(source));
 }
 
 velmora::IdleTimeSource* VelmoraAppDelegate::idleTimeSource()
 {
-    if (!_idleTimeSource) {
-        _idleTimeSource = velmora::IdleTimeSourceFactory::create();
-        if (_idleTimeSource)
-            velmora::systemLog(QStringLiteral("Idle time source: ") + _idleTimeSource->name());
-    }
-    return _idleTimeSource.get();
+    return _idleQuestion()->idleTimeSource();
+}
+
+double VelmoraAppDelegate::idleTimeInterval() const
+{
+    return _idleQuestionController ? _idleQuestionController->idleTimeInterval() : 0;
 }
 
 ZRPullDownButton* VelmoraAppDelegate::idleCheckProjectPopUpButton() const
 {
-    return _idleCheckProjectPopUpButton;
+    return _idleQuestionController ? _idleQuestionController->projectPopUpButton() : nullptr;
 }
 
 void VelmoraAppDelegate::idleCheckSelectProject(QAction* sender)
 {
-    if (sender && _idleCheckProjectPopUpButton)
-        _idleCheckProjectPopUpButton->setTitle(QVTaskMenu::projectName(sender));
+    _idleQuestion()->selectProject(sender);
 }
 
 void VelmoraAppDelegate::idleCheck()
 {
-    // A question or a post already waits for an answer; the idle time is asked about
-    // once that is over (it is measured afresh then).
-    if (ZRWaitingOperation::isRunning())
-        return;
-    const double limit = ZRIdleCheck::limitFromIdleTime(
-        velmora::SettingsStore::defaults().value(QVIdleTimeDefaultsKey));
-    if (limit == 0) { // switched off: nothing to ask, so nothing to measure
-        _idleTimeInterval = 0;
-        _idleCheckSchedule.reset();
-        return;
-    }
-    const std::int64_t now = bootTimeMs();
-    if (!_idleCheckSchedule.isDue(now, limit))
-        return;
-    velmora::IdleTimeSource* source = idleTimeSource();
-    const std::optional<double> measured = source ? source->idleSeconds() : std::nullopt;
-    // No answer this time is not "the user came back": skip the check and keep the
-    // previous sample for the next one.
-    if (!measured)
-        return;
-    const double idle = *measured;
-    _idleCheckSchedule.sampled(now, idle);
-
-    if (!_idleCheckSchedule.followsRest() &&
-        ZRIdleCheck::shouldOfferDialog(limit, idle, _idleTimeInterval, ZRHeartbeat::isBeating())) {
-        const QString currentName = nameOfCurrentTask();
-        auto* chooser = new ZRPullDownButton;
-        chooser->setObjectName(QStringLiteral("idleCheckProjectPopUpButton"));
-        chooser->setFixedWidth(340);
-        chooser->setPullDownMenu(QVTaskMenu::menuFromNode(
-            QVTaskLibrary::sharedLibrary().rootNode(),
-            [this](QAction* item) { idleCheckSelectProject(item); }, currentName));
-        chooser->setTitle(currentName.isNull() ? QString(QLatin1String("")) : currentName);
-        _idleCheckProjectPopUpButton = chooser;
-
-        const ZRWaitingOperation waiting(QStringLiteral("asking about the idle time"));
-        velmora::Alert alert;
-        alert.messageText =
-            QStringLiteral("Your computer has been idle for more than %1. Would you like "
-                           "to move the timer back the idle time or add it to selected project?")
-                .arg(minutesText(ZRIdleCheck::wholeMinutes(limit)));
-        alert.informativeText = QStringLiteral("Your computer has been idle for %1.")
-                                    .arg(minutesText(ZRIdleCheck::wholeMinutes(_idleTimeInterval)));
-        alert.defaultButton = QStringLiteral("Move Timer Back");
-        alert.alternateButton = QStringLiteral("Add Time To Selected Project");
-        alert.otherButton = QString();
-        alert.accessoryView = chooser;
-        const velmora::AlertAnswer answer = velmora::AlertService::instance().run(alert);
-
-        const std::uint64_t idleSeconds = ZRIdleCheck::wholeSeconds(_idleTimeInterval);
-        const QString chosen = _idleCheckProjectPopUpButton ? _idleCheckProjectPopUpButton->title()
-                                                            : QString(QLatin1String(""));
-        const bool moveBack = answer.response == velmora::AlertResponse::Default;
-        // Booking the time to the project it is already in changes nothing.
-        if ((moveBack || chosen != nameOfCurrentTask()) && ZRHeartbeat::stop()) {
-            const std::uint64_t before = ZRHeartbeat::currentTime();
-            const std::uint64_t after = ZRIdleCheck::timeLessIdle(before, idleSeconds);
-            ZRHeartbeat::setCurrentTime(after);
-            ZRHeartbeat::start();
-            if (!moveBack) {
-                // The other project gains what the clock lost, no more.
-                if (QVTaskNodeData* record =
-                        QVTaskLibrary::sharedLibrary().nodeDataForTaskName(chosen)) {
-                    const std::uint64_t moved = before - after;
-                    const std::uint64_t had = record->seconds();
-                    const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - had;
-                    record->setSeconds(had + std::min(moved, room));
-                }
-            }
-            _saveCurrentTime(); // both projects' times, as they now stand
-            if (_recoveryKeeper)
-                _recoveryKeeper->writeNow();
-        }
-        delete _idleCheckProjectPopUpButton;
-        _idleCheckProjectPopUpButton = nullptr;
-    }
-    _idleTimeInterval = idle;
+    _idleQuestion()->check();
 }

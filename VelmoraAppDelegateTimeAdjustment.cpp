@@ -8,16 +8,12 @@
 #include "QVVelmoraRunModal.h"
 #include "ZRHeartbeat.h"
 #include "ZRRecoveryKeeper.h"
-#include "ZRTimeEditor.h"
 #include "ZRTimeModifyingWindow.h"
-#include "ZRTimeRounding.h"
 #include "ZRTimeRoundingWindow.h"
 #include "ZRTimerWindow.h"
 #include "ZRWaitingOperation.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QPushButton>
 #include <QScreen>
 
 namespace {
@@ -44,12 +40,8 @@ ZRTimeRoundingWindow* VelmoraAppDelegate::timeRoundingWindow()
 {
     if (!_timeRoundingWindow) {
         _timeRoundingWindow = new ZRTimeRoundingWindow;
-        _timeRoundUpDown = _timeRoundingWindow->roundUpDownPopUp();
-        _timeRoundTime = _timeRoundingWindow->roundTimePopUp();
-        connect(_timeRoundingWindow->doneButton(), &QPushButton::clicked, this,
-                &VelmoraAppDelegate::_timeRoundingDone);
-        connect(_timeRoundingWindow->cancelButton(), &QPushButton::clicked, this,
-                &VelmoraAppDelegate::_timeRoundingCancel);
+        connect(_timeRoundingWindow, &ZRTimeRoundingWindow::answered, this,
+                [this](bool accepted) { accepted ? _timeRoundingDone() : _timeRoundingCancel(); });
         deleteWithController(this, _timeRoundingWindow);
     }
     return _timeRoundingWindow;
@@ -59,18 +51,17 @@ ZRTimeModifyingWindow* VelmoraAppDelegate::timeModifyingWindow()
 {
     if (!_timeModifyingWindow) {
         _timeModifyingWindow = new ZRTimeModifyingWindow;
-        _timeEditor = _timeModifyingWindow->timeEditor();
-        connect(_timeModifyingWindow->doneButton(), &QPushButton::clicked, this,
-                &VelmoraAppDelegate::_timeModificationDone);
-        connect(_timeModifyingWindow->cancelButton(), &QPushButton::clicked, this,
-                &VelmoraAppDelegate::_timeModificationCancel);
+        connect(_timeModifyingWindow, &ZRTimeModifyingWindow::answered, this,
+                [this](bool accepted) {
+                    accepted ? _timeModificationDone() : _timeModificationCancel();
+                });
         deleteWithController(this, _timeModifyingWindow);
     }
     return _timeModifyingWindow;
 }
 
-void VelmoraAppDelegate::_runTimeDialog(QDialog* dialog, const QString& what,
-                                        const std::function<void()>& prepare)
+template <class TimeDialog>
+void VelmoraAppDelegate::_runTimeDialog(TimeDialog* dialog, const QString& what)
 {
     if (dialog->isVisible()) { // already open: a second run would nest inside the first
         dialog->raise();
@@ -83,8 +74,7 @@ void VelmoraAppDelegate::_runTimeDialog(QDialog* dialog, const QString& what,
     if (!ZRHeartbeat::stop())
         return;
     _saveCurrentTime(); // what the clock counted is kept, whatever the dialog's answer
-    if (prepare)
-        prepare();
+    dialog->setTime(ZRHeartbeat::currentTime());
     centreOnScreen(dialog);
     runModalDialog(dialog); // through the application object: modal flag and key routing
 }
@@ -147,16 +137,14 @@ void VelmoraAppDelegate::_resetTime()
 
 void VelmoraAppDelegate::roundTime(QObject*)
 {
-    _runTimeDialog(timeRoundingWindow(), QStringLiteral("rounding the time"), {});
+    _runTimeDialog(timeRoundingWindow(), QStringLiteral("rounding the time"));
 }
 
 void VelmoraAppDelegate::_timeRoundingDone()
 {
-    const int stepIndex = _timeRoundTime ? _timeRoundTime->currentIndex() : -1;
-    const int directionIndex = _timeRoundUpDown ? _timeRoundUpDown->currentIndex() : -1;
-    _setTimeByHand(
-        ZRTimeRounding::roundedTime(ZRHeartbeat::currentTime(), stepIndex, directionIndex));
     _timeRoundingCancel();
+    if (_timeRoundingWindow)
+        _setTimeByHand(_timeRoundingWindow->chosenTime());
 }
 
 void VelmoraAppDelegate::_timeRoundingCancel()
@@ -166,17 +154,14 @@ void VelmoraAppDelegate::_timeRoundingCancel()
 
 void VelmoraAppDelegate::editTime(QObject*)
 {
-    _runTimeDialog(timeModifyingWindow(), QStringLiteral("editing the time"), [this] {
-        _timeEditor->setTime(ZRHeartbeat::currentTime());
-        _timeEditor->setFocus();
-    });
+    _runTimeDialog(timeModifyingWindow(), QStringLiteral("editing the time"));
 }
 
 void VelmoraAppDelegate::_timeModificationDone()
 {
     _timeModificationCancel();
-    if (_timeEditor)
-        _setTimeByHand(_timeEditor->time());
+    if (_timeModifyingWindow)
+        _setTimeByHand(_timeModifyingWindow->chosenTime());
 }
 
 void VelmoraAppDelegate::_timeModificationCancel()

@@ -34,11 +34,23 @@ ZRTimeModifyingWindow::ZRTimeModifyingWindow(QWidget* parent) : ZREditorWindow(p
 
     _buttonRow =
         ZRDialogButtonRow::layOut(this, body, QStringLiteral("Cancel"), QStringLiteral("Done"));
-    _cancelButton = _buttonRow->cancelButton();
-    _doneButton = _buttonRow->doneButton();
+    connect(_buttonRow->doneButton(), &QPushButton::clicked, this, [this] { emit answered(true); });
+    connect(_buttonRow->cancelButton(), &QPushButton::clicked, this,
+            [this] { emit answered(false); });
 
     setKeyView(_timeEditor);
     _timeEditor->setFocus();
+}
+
+void ZRTimeModifyingWindow::setTime(std::uint64_t seconds)
+{
+    _timeEditor->setTime(seconds);
+    _timeEditor->setFocus();
+}
+
+std::uint64_t ZRTimeModifyingWindow::chosenTime() const
+{
+    return _timeEditor->time();
 }
 
 void ZRTimeModifyingWindow::reject()

@@ -2,28 +2,31 @@
 
 #include "ZREditorWindow.h"
 
-class QPushButton;
+#include <cstdint>
+
 class ZRDialogButtonRow;
 class ZRTimeEditor;
 
 // The Edit Time dialog: the time editor and the Cancel and Done buttons. Every key
-// press goes to the editor; closing the window counts as Cancel.
+// press goes to the editor; closing the window counts as Cancel. It answers with the
+// time as edited, and whether the user chose Done.
 class ZRTimeModifyingWindow : public ZREditorWindow
 {
     Q_OBJECT
 public:
     explicit ZRTimeModifyingWindow(QWidget* parent = nullptr);
 
-    ZRTimeEditor* timeEditor() const { return _timeEditor; }
-    QPushButton* doneButton() const { return _doneButton; }
-    QPushButton* cancelButton() const { return _cancelButton; }
+    // The time the editor starts from; the editor takes the keys.
+    void setTime(std::uint64_t seconds);
+    std::uint64_t chosenTime() const;
 
 public slots:
     void reject() override;
 
+signals:
+    void answered(bool accepted);
+
 private:
     ZRTimeEditor* _timeEditor = nullptr;
-    QPushButton* _doneButton = nullptr;
-    QPushButton* _cancelButton = nullptr;
     ZRDialogButtonRow* _buttonRow = nullptr;
 };

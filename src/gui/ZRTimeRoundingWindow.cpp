@@ -1,6 +1,7 @@
 #include "ZRTimeRoundingWindow.h"
 
 #include "ZRDialogButtonRow.h"
+#include "ZRTimeRounding.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -40,8 +41,15 @@ ZRTimeRoundingWindow::ZRTimeRoundingWindow(QWidget* parent) : QDialog(parent)
 
     _buttonRow =
         ZRDialogButtonRow::layOut(this, body, QStringLiteral("Cancel"), QStringLiteral("Round"));
-    _cancelButton = _buttonRow->cancelButton();
-    _doneButton = _buttonRow->doneButton();
+    connect(_buttonRow->doneButton(), &QPushButton::clicked, this, [this] { emit answered(true); });
+    connect(_buttonRow->cancelButton(), &QPushButton::clicked, this,
+            [this] { emit answered(false); });
+}
+
+std::uint64_t ZRTimeRoundingWindow::chosenTime() const
+{
+    return ZRTimeRounding::roundedTime(_seconds, _timeRoundTime->currentIndex(),
+                                       _timeRoundUpDown->currentIndex());
 }
 
 void ZRTimeRoundingWindow::reject()

@@ -2,32 +2,34 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QComboBox;
-class QPushButton;
 class ZRDialogButtonRow;
 
 // The Round Time dialog: the direction (up, down) and the step (a minute to an hour),
-// and the Cancel and Round buttons. Closing the window counts as Cancel.
+// and the Cancel and Round buttons. Closing the window counts as Cancel. It answers
+// with the time rounded as chosen, and whether the user chose Round.
 class ZRTimeRoundingWindow : public QDialog
 {
     Q_OBJECT
 public:
     explicit ZRTimeRoundingWindow(QWidget* parent = nullptr);
 
-    // Index 0 rounds up, 1 down.
-    QComboBox* roundUpDownPopUp() const { return _timeRoundUpDown; }
-    // Index 0 to 5: a minute, 5, 10, 15 and 30 minutes, an hour.
-    QComboBox* roundTimePopUp() const { return _timeRoundTime; }
-    QPushButton* doneButton() const { return _doneButton; }
-    QPushButton* cancelButton() const { return _cancelButton; }
+    // The time to round.
+    void setTime(std::uint64_t seconds) { _seconds = seconds; }
+    // That time rounded in the direction and to the step shown.
+    std::uint64_t chosenTime() const;
 
 public slots:
     void reject() override;
 
+signals:
+    void answered(bool accepted);
+
 private:
-    QComboBox* _timeRoundUpDown = nullptr;
-    QComboBox* _timeRoundTime = nullptr;
-    QPushButton* _doneButton = nullptr;
-    QPushButton* _cancelButton = nullptr;
+    std::uint64_t _seconds = 0;
+    QComboBox* _timeRoundUpDown = nullptr; // index 0 rounds up, 1 down
+    QComboBox* _timeRoundTime = nullptr;   // a minute, 5, 10, 15, 30 minutes, an hour
     ZRDialogButtonRow* _buttonRow = nullptr;
 };

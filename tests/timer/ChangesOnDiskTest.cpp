@@ -8,6 +8,7 @@
 #include "QVTaskNodeData.h"
 #include "QVTreeNode.h"
 #include "SettingsStore.h"
+#include "TimeDialogParts.h"
 #include "ZRDefaultsKeys.h"
 #include "ZRGeneralPreferencesPane.h"
 #include "ZRHeartbeat.h"
@@ -94,9 +95,9 @@ TEST_F(ChangesOnDiskTest, EveryChangeOfTimeIsOnDiskWhenTheActionEnds)
          [this] {
              ZRTimeRoundingWindow* window = controller->timeRoundingWindow();
              whenModal(window, [window] {
-                 window->roundUpDownPopUp()->setCurrentIndex(1); // down
-                 window->roundTimePopUp()->setCurrentIndex(3);   // 15 minutes
-                 window->doneButton()->click();
+                 TimeDialogParts::roundUpDownPopUp(window)->setCurrentIndex(1); // down
+                 TimeDialogParts::roundTimePopUp(window)->setCurrentIndex(3);   // 15 minutes
+                 TimeDialogParts::doneButton(window)->click();
              });
              controller->roundTime(controller.get());
          },
@@ -105,8 +106,8 @@ TEST_F(ChangesOnDiskTest, EveryChangeOfTimeIsOnDiskWhenTheActionEnds)
          [this] {
              ZRTimeModifyingWindow* window = controller->timeModifyingWindow();
              whenModal(window, [window] {
-                 window->timeEditor()->setTime(7);
-                 window->doneButton()->click();
+                 TimeDialogParts::timeEditor(window)->setTime(7);
+                 TimeDialogParts::doneButton(window)->click();
              });
              controller->editTime(controller.get());
          },

@@ -1,6 +1,7 @@
 #include "ControllerFixture.h"
 
 #include "QVVelmoraApplication.h"
+#include "TimeDialogParts.h"
 #include "ZRDefaultsKeys.h"
 #include "ZRHeartbeat.h"
 #include "ZRTimeEditor.h"
@@ -75,10 +76,11 @@ TEST_F(TimeDialogsTest, EditTimeKeysActOnTheDialogButtons)
         bool sawModal = false;
         whenModal(dialog, [&] {
             sawModal = isModal();
-            QWidget* focus = c.focusOnCancel ? static_cast<QWidget*>(dialog->cancelButton())
-                                             : static_cast<QWidget*>(dialog->timeEditor());
+            QWidget* focus = c.focusOnCancel
+                                 ? static_cast<QWidget*>(TimeDialogParts::cancelButton(dialog))
+                                 : static_cast<QWidget*>(TimeDialogParts::timeEditor(dialog));
             focus->setFocus();
-            dialog->timeEditor()->setActivePart(ZRTimeEditor::Hours);
+            TimeDialogParts::timeEditor(dialog)->setActivePart(ZRTimeEditor::Hours);
             // Typed at the focused widget: the window hands the digits to the editor.
             QTest::keyClick(focus, '0');
             QTest::keyClick(focus, '2');
@@ -117,11 +119,12 @@ TEST_F(TimeDialogsTest, RoundTimeKeysActOnTheDialogButtons)
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(relaunchRunning());
         ZRTimeRoundingWindow* dialog = controller->timeRoundingWindow();
-        dialog->roundUpDownPopUp()->setCurrentIndex(c.directionIndex);
-        dialog->roundTimePopUp()->setCurrentIndex(c.stepIndex);
+        TimeDialogParts::roundUpDownPopUp(dialog)->setCurrentIndex(c.directionIndex);
+        TimeDialogParts::roundTimePopUp(dialog)->setCurrentIndex(c.stepIndex);
         whenModal(dialog, [&] {
-            dialog->roundTimePopUp()->setFocus(); // a pop-up in the middle of a choice
-            press(dialog->roundTimePopUp(), c.key);
+            TimeDialogParts::roundTimePopUp(dialog)
+                ->setFocus(); // a pop-up in the middle of a choice
+            press(TimeDialogParts::roundTimePopUp(dialog), c.key);
         });
         controller->roundTime(nullptr);
 
@@ -139,7 +142,7 @@ TEST_F(TimeDialogsTest, ClosingTheWindowCountsAsCancel)
     launch();
     ZRTimeModifyingWindow* dialog = controller->timeModifyingWindow();
     whenModal(dialog, [&] {
-        dialog->timeEditor()->setTime(5);
+        TimeDialogParts::timeEditor(dialog)->setTime(5);
         dialog->close();
     });
     controller->editTime(nullptr);
@@ -154,8 +157,8 @@ TEST_F(TimeDialogsTest, EditingWithoutAProjectChangesOnlyTheClock)
     ASSERT_EQ(VelmoraAppDelegate::currentTask(), nullptr);
     ZRTimeModifyingWindow* dialog = controller->timeModifyingWindow();
     whenModal(dialog, [&] {
-        dialog->timeEditor()->setTime(42);
-        dialog->doneButton()->click();
+        TimeDialogParts::timeEditor(dialog)->setTime(42);
+        TimeDialogParts::doneButton(dialog)->click();
     });
     controller->editTime(nullptr);
     EXPECT_EQ(ZRHeartbeat::currentTime(), 42u);
@@ -222,10 +225,10 @@ TEST_F(TimeDialogsTest, TheDialogButtonsStandByTheirRoles)
         QPushButton* done;
         QPushButton* cancel;
     } cases[] = {
-        {"Round Time", controller->timeRoundingWindow()->doneButton(),
-         controller->timeRoundingWindow()->cancelButton()},
-        {"Edit Time", controller->timeModifyingWindow()->doneButton(),
-         controller->timeModifyingWindow()->cancelButton()},
+        {"Round Time", TimeDialogParts::doneButton(controller->timeRoundingWindow()),
+         TimeDialogParts::cancelButton(controller->timeRoundingWindow())},
+        {"Edit Time", TimeDialogParts::doneButton(controller->timeModifyingWindow()),
+         TimeDialogParts::cancelButton(controller->timeModifyingWindow())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -282,8 +285,9 @@ TEST_F(TimeDialogsTest, TheMenusOpenTheDialogsOnlyWithAProjectName)
     bool opened = false;
     whenModal(dialog, [&] {
         opened = true;
-        EXPECT_EQ(dialog->timeEditor()->time(), 3725u) << "the editor starts from the clock";
-        dialog->cancelButton()->click();
+        EXPECT_EQ(TimeDialogParts::timeEditor(dialog)->time(), 3725u)
+            << "the editor starts from the clock";
+        TimeDialogParts::cancelButton(dialog)->click();
     });
     itemTitled(menu.get(), QStringLiteral("Edit Time..."))->trigger();
     QCoreApplication::processEvents(); // the work runs after the menu's click handling
