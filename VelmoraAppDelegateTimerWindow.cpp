@@ -12,12 +12,10 @@
 
 void VelmoraAppDelegate::_setUpTimerInterface()
 {
-    // Static on both ends: the buttons ask whichever controller is there at the time.
-    ZRTaskPopUpButton::setTaskSource(
-        {[] { return sharedController() ? nameOfCurrentTask() : QString(); },
-         []() -> QMenu* { return sharedController() ? taskMenu() : nullptr; }});
     // The menu a dock icon would offer.
     if (_window) {
+        _window->taskPopUpButton()->setTaskSource(
+            {[] { return nameOfCurrentTask(); }, [] { return taskMenu(); }});
         _window->setContextMenuProvider([] { return dockMenu(); });
         _installMenuKeys(_window);
     }

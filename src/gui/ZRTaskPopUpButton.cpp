@@ -5,14 +5,6 @@
 
 #include <QMenu>
 
-namespace {
-ZRTaskPopUpButton::TaskSource& taskSource()
-{
-    static ZRTaskPopUpButton::TaskSource source;
-    return source;
-}
-} // namespace
-
 ZRTaskPopUpButton::ZRTaskPopUpButton(QWidget* parent) : ZRPullDownButton(parent)
 {
     connect(&velmora::ZRNotifier::instance(), &velmora::ZRNotifier::taskListUpdated, this,
@@ -21,29 +13,18 @@ ZRTaskPopUpButton::ZRTaskPopUpButton(QWidget* parent) : ZRPullDownButton(parent)
 
 void ZRTaskPopUpButton::setTaskSource(TaskSource source)
 {
-    taskSource() = std::move(source);
-}
-
-QString ZRTaskPopUpButton::currentTitle()
-{
-    const TaskSource& source = taskSource();
-    return source.nameOfCurrentTask ? source.nameOfCurrentTask() : QString();
-}
-
-QMenu* ZRTaskPopUpButton::newTaskMenu()
-{
-    const TaskSource& source = taskSource();
-    return source.taskMenu ? source.taskMenu() : nullptr;
+    _source = std::move(source);
+    _update();
 }
 
 void ZRTaskPopUpButton::_update()
 {
     bool noProjects = false;
-    if (QMenu* menu = newTaskMenu()) {
+    if (QMenu* menu = _source.taskMenu ? _source.taskMenu() : nullptr) {
         noProjects = QVTaskMenu::markIfEmpty(menu);
         setPullDownMenu(menu);
     }
-    const QString title = currentTitle();
+    const QString title = _source.nameOfCurrentTask ? _source.nameOfCurrentTask() : QString();
     if (!title.isNull())
         setTitle(title);
     else if (noProjects)

@@ -15,21 +15,19 @@ class ZRTaskPopUpButton : public ZRPullDownButton
 public:
     explicit ZRTaskPopUpButton(QWidget* parent = nullptr);
 
-    // What the controller offers the buttons: the current project's name (null when
-    // there is none, or no controller yet) and a new project menu whose items switch
-    // projects. Set by the controller at launch; until then the buttons stay empty.
+    // What the owner of the clock offers the button: the current project's name (null
+    // when there is none) and a new project menu whose items switch projects. Without a
+    // source the button stays empty.
     struct TaskSource
     {
         std::function<QString()> nameOfCurrentTask;
         std::function<QMenu*()> taskMenu;
     };
-    static void setTaskSource(TaskSource source);
-
-    // The controller's current project; null without one.
-    static QString currentTitle();
-    // A new project menu; null before the controller is there.
-    static QMenu* newTaskMenu();
+    void setTaskSource(TaskSource source);
 
 public slots:
     void _update();
+
+private:
+    TaskSource _source;
 };

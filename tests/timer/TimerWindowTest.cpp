@@ -34,19 +34,17 @@ using TimerWindowTest = ControllerFixture;
 
 TEST_F(TimerWindowTest, TheProjectPopUpFollowsTheCurrentProjectAndSwitchesProjects)
 {
-    ZRTaskPopUpButton early; // made before any controller exists
-    EXPECT_TRUE(early.text().isEmpty());
-    EXPECT_EQ(early.pullDownMenu(), nullptr);
+    ZRTaskPopUpButton unowned; // nobody hands it the projects: it stays empty
+    launch();                  // posts "ZRTaskListUpdated"
+    EXPECT_TRUE(unowned.text().isEmpty());
+    EXPECT_EQ(unowned.pullDownMenu(), nullptr);
 
-    launch(); // posts "ZRTaskListUpdated"
     ZRTaskPopUpButton* button = controller->window()->taskPopUpButton();
-    for (ZRTaskPopUpButton* b : {&early, button}) {
-        EXPECT_EQ(b->title(), QStringLiteral("Alpha"));
-        ASSERT_TRUE(b->pullDownMenu());
-        EXPECT_EQ(titlesOf(b->pullDownMenu()),
-                  (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"),
-                               QStringLiteral("Gamma")}));
-    }
+    EXPECT_EQ(button->title(), QStringLiteral("Alpha"));
+    ASSERT_TRUE(button->pullDownMenu());
+    EXPECT_EQ(
+        titlesOf(button->pullDownMenu()),
+        (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
 
     ASSERT_TRUE(ZRHeartbeat::start());
     QAction* beta = button->pullDownMenu()->actions().at(1);
@@ -55,10 +53,8 @@ TEST_F(TimerWindowTest, TheProjectPopUpFollowsTheCurrentProjectAndSwitchesProjec
     EXPECT_EQ(VelmoraAppDelegate::nameOfCurrentTask(), QStringLiteral("Beta"));
     EXPECT_FALSE(ZRHeartbeat::isBeating()) << "switching stops the clock";
     EXPECT_EQ(ZRHeartbeat::currentTime(), 200u);
-    for (ZRTaskPopUpButton* b : {&early, button}) {
-        EXPECT_EQ(b->title(), QStringLiteral("Beta"));
-        EXPECT_TRUE(b->pullDownMenu()->actions().at(1)->isChecked());
-    }
+    EXPECT_EQ(button->title(), QStringLiteral("Beta"));
+    EXPECT_TRUE(button->pullDownMenu()->actions().at(1)->isChecked());
 }
 
 TEST_F(TimerWindowTest, TheContextMenuIsTheDockMenu)
