@@ -1,0 +1,138 @@
+#include "ZRActiveCollabService.h"
+
+#include "ZRPostFormat.h"
+#include "ZRPostingHost.h"
+#include "ZRServiceEndpoint.h"
+#include "ZRURLQuery.h"
+#include "ZRWebForm.h"
+#include "ZRXMLDocument.h"
+
+namespace {
+// Real answers may declare a default namespace; steps are matched by their local name.
+// to be replaced by the shared local-name path
+QString localNamePath(const QString& path)
+{
+    QStringList steps = path.split(u'/');
+    for (QString& step : steps)
+        step = QStringLiteral("*[local-name()='%1']").arg(step);
+    return steps.join(u'/');
+}
+
+QString withoutQuery(const QString& url)
+{
+    return url.left(url.indexOf(u'?'));
+}
+} // namespace
+
+ZRActiveCollabService::ZRActiveCollabService(ZRPostingHost& host, const QString& logPrefix)
+    : _host(host), _logPrefix(logPrefix)
+{
+}
+
+QString ZRActiveCollabService::defaultDomain() const
+{
+    return u'.' + ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("ActiveCollab"),
+                                                   QStringLiteral("activecollab.net"));
+}
+
+QString ZRActiveCollabService::apiURL(const QString& account, const QString& domain,
+                                      const QString& pathInfo, const QString& token)
+{
+    ZRURLQuery query;
+    query.addQueryItem(QStringLiteral("path_info"), pathInfo);
+    query.addQueryItem(QStringLiteral("token"), token);
+    const QString script = ZRServiceEndpoint::hostURL(account + domain, QStringLiteral("/api.php"));
+    return script.isEmpty() ? script : script + u'?' + query.toString();
+}
+
+ZRKeychainItem ZRActiveCollabService::keychainItem(const QString& account)
+{
+    return ZRKeychainItem::named({account}, account);
+}
+
+namespace {
+// A plain GET of an XML document; none unless the answer came with a status from 200
+// to 299.
+ZRXMLDocument documentAtURL(ZRPostingHost& host, const QString& url, const QString& token)
+{
+    ZRHTTPRequest request(url);
+    request.markSecret(token);
+    const ZRHTTPReply reply = host.sendSynchronousRequest(request);
+    if (!reply.hasData() || !reply.succeeded())
+        return {};
+    return ZRXMLDocument::documentWithData(*reply.data);
+}
+} // namespace
+
+QList<ZRListEntry> ZRActiveCollabService::projectsForAccount(const QString& listURL,
+                                                             const QString& token)
+{
+    return ZRListEntry::entriesFromXPaths(documentAtURL(_host, listURL, token),
+                                          localNamePath(QStringLiteral("projects/project/id")),
+                                          localNamePath(QStringLiteral("projects/project/name")));
+}
+
+QString ZRActiveCollabService::tokenOwnerUserID(const QString& account, const QString& domain,
+                                                const QString& token)
+{
+    const ZRXMLDocument info =
+        documentAtURL(_host, apiURL(account, domain, QStringLiteral("/info"), token), token);
+    const QStringList users =
+        info.stringValuesForXPath(localNamePath(QStringLiteral("info/logged_user")));
+    if (users.isEmpty())
+        return {};
+    // A URL of the user, its slashes possibly percent-encoded; the id is its last segment.
+    QString user = users.first().trimmed();
+    user.replace(QStringLiteral("%2F"), QStringLiteral("/"), Qt::CaseInsensitive);
+    return user.mid(user.lastIndexOf(u'/') + 1);
+}
+
+ZRWebForm ZRActiveCollabService::timeRecordForm(const QString& userID, std::uint64_t seconds,
+                                                const QDate& day, const QString& body,
+                                                int billableStatus)
+{
+    ZRWebForm form;
+    form.addField(QStringLiteral("submitted"), QStringLiteral("submitted"));
+    form.addField(QStringLiteral("time[user_id]"), userID);
+    form.addField(QStringLiteral("time[value]"), ZRPostFormat::hoursFromSeconds(seconds));
+    form.addField(QStringLiteral("time[record_date]"),
+                  ZRPostFormat::dateWithCalendarFormat(day, QStringLiteral("%Y-%m-%d")));
+    form.addField(QStringLiteral("time[body]"), body);
+    form.addField(QStringLiteral("time[billable_status]"), QString::number(billableStatus));
+    return form;
+}
+
+bool ZRActiveCollabService::postWithSetup(const QVariantMap& setup)
+{
+    const std::uint64_t seconds = _host.currentTime();
+    const QString body = ZRPostFormat::noteFromTemplate(
+        setup.value(QStringLiteral("title")).toString(), _host.currentTimeString());
+    const QString account = setup.value(QStringLiteral("address")).toString();
+    bool readable = true;
+    const QString token = keychainItem(account).read(_host, &readable);
+    if (!readable)
+        return false;
+    const QString domain = setup.contains(QStringLiteral("domain"))
+                               ? setup.value(QStringLiteral("domain")).toString()
+                               : defaultDomain();
+
+    const QString userID = tokenOwnerUserID(account, domain, token);
+    if (userID.isEmpty())
+        return false;
+    _host.log("%@ActiveCollab user ID: %@", _logPrefix, userID);
+
+    const QString url = apiURL(account, domain,
+                               QStringLiteral("/projects/%1/time/add")
+                                   .arg(setup.value(QStringLiteral("project")).toString()),
+                               token);
+    // The URL without its query: the token never reaches the log.
+    _host.log("%@ActiveCollab URL %@", _logPrefix, withoutQuery(url));
+    const ZRWebForm form = timeRecordForm(userID, seconds, QDate::currentDate(), body,
+                                          setup.value(QStringLiteral("billing")).toInt());
+    _host.log("%@ActiveCollab data string: %@", _logPrefix, QString::fromLatin1(form.encoded()));
+    ZRHTTPRequest request =
+        form.postRequest(url, ZRHTTPRequest::CachePolicy::ReturnCacheDataElseLoad, 15.0);
+    request.markSecret(token);
+    const ZRHTTPReply reply = _host.sendSynchronousRequest(request);
+    return reply.succeeded();
+}
