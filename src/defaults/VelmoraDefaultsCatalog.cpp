@@ -20,7 +20,8 @@ const QStringList kServicesWithDomain{
     QStringLiteral("FreeAgent"),      QStringLiteral("FreshBooks"),
     QStringLiteral("Harvest"),        QStringLiteral("Invoice Machine"),
     QStringLiteral("LessAccounting"), QStringLiteral("Mite"),
-    QStringLiteral("Tick"),           QStringLiteral("Unfuddle")};
+    QStringLiteral("Tick"),           QStringLiteral("Unfuddle"),
+    QStringLiteral("ActiveCollab")};
 
 // Settings that Velmora writes itself, from its windows and menus.
 QStringList keptByVelmora()

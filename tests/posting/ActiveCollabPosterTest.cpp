@@ -144,10 +144,15 @@ TEST_F(ActiveCollabPosterTest, TheUserIdIsTheLastSegmentOfTheLoggedUserWithInMem
             posts().last().body.startsWith("submitted=submitted&time[user_id]=" + userID + "&"))
             << posts().last().body.constData();
     }
+}
+
+TEST_F(ActiveCollabPosterTest, ReadsTheRecordedTokenOwnerWithInMemoryKeychain)
+{
     const QByteArray recorded = ServiceDouble::fixture(QStringLiteral("ActiveCollab/info.xml"));
     if (recorded.isEmpty())
         GTEST_SKIP() << "the recorded ActiveCollab/info.xml is not in "
                      << ServiceDouble::fixturesFolder().toStdString();
+    storeToken();
     answerPost(200, recorded);
     EXPECT_TRUE(plugin->postWithDictionary(setup()));
     EXPECT_TRUE(posts().last().body.startsWith("submitted=submitted&time[user_id]=1&"));
