@@ -1,10 +1,10 @@
 #include "ZRActiveCollabService.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceEndpoint.h"
 #include "ZRURLQuery.h"
-#include "ZRWebForm.h"
 #include "ZRXMLDocument.h"
 
 namespace {
@@ -41,7 +41,7 @@ QString ZRActiveCollabService::apiURL(const QString& account, const QString& dom
     ZRURLQuery query;
     query.addQueryItem(QStringLiteral("path_info"), pathInfo);
     query.addQueryItem(QStringLiteral("token"), token);
-    const QString script = ZRServiceEndpoint::hostURL(account + domain, QStringLiteral("/api.php"));
+    const QString script = ZRHTTPAddress::hostURL(account + domain, QStringLiteral("/api.php"));
     return script.isEmpty() ? script : script + u'?' + query.toString();
 }
 
@@ -87,19 +87,19 @@ QString ZRActiveCollabService::tokenOwnerUserID(const QString& account, const QS
     return user.mid(user.lastIndexOf(u'/') + 1);
 }
 
-ZRWebForm ZRActiveCollabService::timeRecordForm(const QString& userID, std::uint64_t seconds,
-                                                const QDate& day, const QString& body,
-                                                int billableStatus)
+ZRURLQuery ZRActiveCollabService::timeRecordForm(const QString& userID, std::uint64_t seconds,
+                                                 const QDate& day, const QString& body,
+                                                 int billableStatus)
 {
-    ZRWebForm form;
-    form.addField(QStringLiteral("submitted"), QStringLiteral("submitted"));
-    form.addField(QStringLiteral("time[user_id]"), userID);
-    form.addField(QStringLiteral("time[value]"), ZRPostFormat::hoursFromSeconds(seconds));
-    form.addField(QStringLiteral("time[record_date]"),
-                  ZRPostFormat::dateWithCalendarFormat(day, QStringLiteral("%Y-%m-%d")));
-    form.addField(QStringLiteral("time[body]"), body);
-    form.addField(QStringLiteral("time[billable_status]"), QString::number(billableStatus));
-    return form;
+    return {
+        {QStringLiteral("submitted"), QStringLiteral("submitted")},
+        {QStringLiteral("time[user_id]"), userID},
+        {QStringLiteral("time[value]"), ZRPostFormat::hoursFromSeconds(seconds)},
+        {QStringLiteral("time[record_date]"),
+         ZRPostFormat::dateWithCalendarFormat(day, QStringLiteral("%Y-%m-%d"))},
+        {QStringLiteral("time[body]"), body},
+        {QStringLiteral("time[billable_status]"), QString::number(billableStatus)},
+    };
 }
 
 bool ZRActiveCollabService::postWithSetup(const QVariantMap& setup)
@@ -127,11 +127,12 @@ bool ZRActiveCollabService::postWithSetup(const QVariantMap& setup)
                                token);
     // The URL without its query: the token never reaches the log.
     _host.log("%@ActiveCollab URL %@", _logPrefix, withoutQuery(url));
-    const ZRWebForm form = timeRecordForm(userID, seconds, QDate::currentDate(), body,
-                                          setup.value(QStringLiteral("billing")).toInt());
-    _host.log("%@ActiveCollab data string: %@", _logPrefix, QString::fromLatin1(form.encoded()));
-    ZRHTTPRequest request =
-        form.postRequest(url, ZRHTTPRequest::CachePolicy::ReturnCacheDataElseLoad, 15.0);
+    const ZRURLQuery form = timeRecordForm(userID, seconds, QDate::currentDate(), body,
+                                           setup.value(QStringLiteral("billing")).toInt());
+    _host.log("%@ActiveCollab data string: %@", _logPrefix, form.toString());
+    ZRHTTPRequest request(url, ZRHTTPRequest::CachePolicy::ReturnCacheDataElseLoad, 15.0);
+    request.setHTTPMethod(QStringLiteral("POST"));
+    request.setWebFormBody(form);
     request.markSecret(token);
     const ZRHTTPReply reply = _host.sendSynchronousRequest(request);
     return reply.succeeded();

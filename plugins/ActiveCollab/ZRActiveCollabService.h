@@ -11,7 +11,7 @@
 #include <cstdint>
 
 class ZRPostingHost;
-class ZRWebForm;
+class ZRURLQuery;
 
 // ActiveCollab's side of the plug-in. An installation is reached at the account text
 // followed by the domain text (no separator: ".activecollab.net" for the hosted service,
@@ -40,8 +40,8 @@ public:
     // empty when it could not be had.
     QString tokenOwnerUserID(const QString& account, const QString& domain, const QString& token);
 
-    static ZRWebForm timeRecordForm(const QString& userID, std::uint64_t seconds, const QDate& day,
-                                    const QString& body, int billableStatus);
+    static ZRURLQuery timeRecordForm(const QString& userID, std::uint64_t seconds, const QDate& day,
+                                     const QString& body, int billableStatus);
     // Posts the clock's time as the setup describes; true on a status from 200 to 299.
     bool postWithSetup(const QVariantMap& setup);
 

@@ -1,5 +1,6 @@
 #include "QVFreckleService.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceEndpoint.h"
@@ -29,7 +30,7 @@ QString QVFreckleService::urlForAccount(const QString& account, const QString& p
 {
     const QString domain =
         ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Freckle"), defaultDomain());
-    return ZRServiceEndpoint::accountURL(account, domain, path);
+    return ZRHTTPAddress::accountURL(account, domain, path);
 }
 
 ZRKeychainItem QVFreckleService::keychainItem(const QString& account)

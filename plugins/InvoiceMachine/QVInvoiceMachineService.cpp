@@ -1,9 +1,10 @@
 #include "QVInvoiceMachineService.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceEndpoint.h"
-#include "ZRWebForm.h"
+#include "ZRURLQuery.h"
 
 QVInvoiceMachineService::QVInvoiceMachineService(ZRPostingHost& host, const QString& logPrefix)
     : _host(host), _logPrefix(logPrefix)
@@ -14,7 +15,7 @@ QString QVInvoiceMachineService::urlForAccount(const QString& account, const QSt
 {
     const QString domain =
         ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Invoice Machine"), defaultDomain());
-    return ZRServiceEndpoint::accountURL(account, domain, path);
+    return ZRHTTPAddress::accountURL(account, domain, path);
 }
 
 ZRKeychainItem QVInvoiceMachineService::keychainItem(const QString& account)
@@ -34,16 +35,14 @@ QString QVInvoiceMachineService::quantityFromSeconds(std::uint64_t seconds)
     return QString::asprintf("%0.2f", double(hours));
 }
 
-ZRWebForm QVInvoiceMachineService::itemForm(const QString& token, const QString& description,
-                                            const QString& quantity, const QString& price)
+ZRURLQuery QVInvoiceMachineService::itemForm(const QString& token, const QString& description,
+                                             const QString& quantity, const QString& price)
 {
-    ZRWebForm form;
-    form.addSecretField(QStringLiteral("api_token"), token);
-    form.addField(QStringLiteral("description"), description);
-    form.addField(QStringLiteral("qty"), quantity);
-    form.addField(QStringLiteral("kind"), QStringLiteral("hour"));
-    form.addField(QStringLiteral("price"), price);
-    return form;
+    return {{QStringLiteral("api_token"), token},
+            {QStringLiteral("description"), description},
+            {QStringLiteral("qty"), quantity},
+            {QStringLiteral("kind"), QStringLiteral("hour")},
+            {QStringLiteral("price"), price}};
 }
 
 bool QVInvoiceMachineService::postWithSetup(const QVariantMap& setup)
@@ -55,13 +54,15 @@ bool QVInvoiceMachineService::postWithSetup(const QVariantMap& setup)
     const QString token = tokenForSetup(setup, &readable);
     if (!readable)
         return false;
-    const ZRWebForm form =
-        itemForm(token, description, quantity, setup.value(QStringLiteral("price")).toString());
-
     const QString url = urlForAccount(setup.value(QStringLiteral("address")).toString(),
                                       QStringLiteral("/api/item.new"));
     _host.log("%@Posting with URL %@", _logPrefix, url);
-    const ZRHTTPReply reply = _host.sendSynchronousRequest(form.postRequest(url));
+    ZRHTTPRequest request(url);
+    request.setHTTPMethod(QStringLiteral("POST"));
+    request.setWebFormBody(
+        itemForm(token, description, quantity, setup.value(QStringLiteral("price")).toString()));
+    request.markSecret(token);
+    const ZRHTTPReply reply = _host.sendSynchronousRequest(request);
     if (reply.data && reply.succeeded()) {
         _host.log("%@%@", _logPrefix, QString::fromUtf8(*reply.data));
         return true;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 class ZRPostingHost;
-class ZRWebForm;
+class ZRURLQuery;
 
 // Invoice Machine's side of the plug-in: its host names, its keychain item and its item
 // form. The post is a web form that carries the API token inside; it goes to the
@@ -31,8 +31,8 @@ public:
     // give "1.50".
     static QString quantityFromSeconds(std::uint64_t seconds);
     // The new item of the kind "hour"; the price goes as typed.
-    static ZRWebForm itemForm(const QString& token, const QString& description,
-                              const QString& quantity, const QString& price);
+    static ZRURLQuery itemForm(const QString& token, const QString& description,
+                               const QString& quantity, const QString& price);
     // Posts the clock's time as the setup describes; true when an answer came with a
     // status from 200 to 299.
     bool postWithSetup(const QVariantMap& setup);

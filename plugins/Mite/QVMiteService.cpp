@@ -1,5 +1,6 @@
 #include "QVMiteService.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceEndpoint.h"
@@ -30,7 +31,7 @@ QString QVMiteService::urlForAccount(const QString& account, const QString& path
 {
     const QString domain =
         ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Mite"), defaultDomain());
-    return ZRServiceEndpoint::accountURL(account, domain, path);
+    return ZRHTTPAddress::accountURL(account, domain, path);
 }
 
 ZRKeychainItem QVMiteService::keychainItem(const QString& account)

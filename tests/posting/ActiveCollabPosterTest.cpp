@@ -70,9 +70,9 @@ protected:
     static QByteArray form(const QByteArray& userID, const QByteArray& hours,
                            const QByteArray& body, const QByteArray& billing, const QDate& day)
     {
-        return "submitted=submitted&time[user_id]=" + userID + "&time[value]=" + hours +
-               "&time[record_date]=" + day.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() +
-               "&time[body]=" + body + "&time[billable_status]=" + billing;
+        return "submitted=submitted&time%5Buser_id%5D=" + userID + "&time%5Bvalue%5D=" + hours +
+               "&time%5Brecord_date%5D=" + day.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() +
+               "&time%5Bbody%5D=" + body + "&time%5Bbillable_status%5D=" + billing;
     }
 };
 
@@ -118,7 +118,7 @@ TEST_F(ActiveCollabPosterTest, PostsTheClocksSecondsAsHoursWithInMemoryKeychain)
     for (const auto& [seconds, hours] : cases) {
         ZRHeartbeat::setCurrentTime(seconds);
         EXPECT_TRUE(plugin->postWithDictionary(setup()));
-        EXPECT_TRUE(posts().last().body.contains("&time[value]=" + hours + "&")) << seconds;
+        EXPECT_TRUE(posts().last().body.contains("&time%5Bvalue%5D=" + hours + "&")) << seconds;
     }
 }
 
@@ -141,7 +141,7 @@ TEST_F(ActiveCollabPosterTest, TheUserIdIsTheLastSegmentOfTheLoggedUserWithInMem
         answerPost(200, info);
         EXPECT_TRUE(plugin->postWithDictionary(setup()));
         EXPECT_TRUE(
-            posts().last().body.startsWith("submitted=submitted&time[user_id]=" + userID + "&"))
+            posts().last().body.startsWith("submitted=submitted&time%5Buser_id%5D=" + userID + "&"))
             << posts().last().body.constData();
     }
 }
@@ -155,7 +155,7 @@ TEST_F(ActiveCollabPosterTest, ReadsTheRecordedTokenOwnerWithInMemoryKeychain)
     storeToken();
     answerPost(200, recorded);
     EXPECT_TRUE(plugin->postWithDictionary(setup()));
-    EXPECT_TRUE(posts().last().body.startsWith("submitted=submitted&time[user_id]=1&"));
+    EXPECT_TRUE(posts().last().body.startsWith("submitted=submitted&time%5Buser_id%5D=1&"));
 }
 
 TEST_F(ActiveCollabPosterTest, AFailedTokenOwnerLookupSendsNoFormWithInMemoryKeychain)
@@ -365,7 +365,7 @@ TEST_F(ActiveCollabPosterTest, TheTokenNeverReachesTheLogWithInMemoryKeychain)
          {QStringLiteral("ZRActiveCollabPoster: ActiveCollab user ID: 42"),
           QStringLiteral("ZRActiveCollabPoster: ActiveCollab URL %1").arg(url),
           QStringLiteral("ZRActiveCollabPoster: ActiveCollab data string: "
-                         "submitted=submitted&time[user_id]=42&time[value]=0.016667&")})
+                         "submitted=submitted&time%5Buser_id%5D=42&time%5Bvalue%5D=0.016667&")})
         EXPECT_TRUE(log.contains(line)) << line.toStdString() << " not in\n" << log.toStdString();
     EXPECT_FALSE(log.contains(token)) << log.toStdString();
 }
