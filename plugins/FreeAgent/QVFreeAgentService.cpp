@@ -1,5 +1,6 @@
 #include "QVFreeAgentService.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceEndpoint.h"
@@ -32,7 +33,7 @@ QString QVFreeAgentService::urlForAccount(const QString& account, const QString&
 {
     const QString domain =
         ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("FreeAgent"), defaultDomain());
-    return ZRServiceEndpoint::accountURL(account, domain, path);
+    return ZRHTTPAddress::accountURL(account, domain, path);
 }
 
 ZRKeychainItem QVFreeAgentService::keychainItem(const QString& login)

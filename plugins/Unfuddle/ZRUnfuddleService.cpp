@@ -1,5 +1,6 @@
 #include "ZRUnfuddleService.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceEndpoint.h"
@@ -43,7 +44,7 @@ QString ZRUnfuddleService::serviceDomain() const
 
 QString ZRUnfuddleService::urlForAccount(const QString& account, const QString& path) const
 {
-    return ZRServiceEndpoint::accountURL(account, serviceDomain(), path);
+    return ZRHTTPAddress::accountURL(account, serviceDomain(), path);
 }
 
 ZRKeychainItem ZRUnfuddleService::keychainItem(const QString& login, const QString& account) const

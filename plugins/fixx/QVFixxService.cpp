@@ -2,9 +2,9 @@
 
 #include "fixxApiObjectMapper.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRXMLElement.h"
 
 #include <QJsonObject>
@@ -23,11 +23,11 @@ QString QVFixxService::baseURLForAddress(const QString& address)
     QString path = slash < 0 ? QString() : address.mid(slash);
     // A path of plain segments only: no query, fragment, spaces or escapes of its own.
     static const QRegularExpression plainPath(QStringLiteral("^(/[A-Za-z0-9._~-]*)*$"));
-    if (!ZRServiceEndpoint::isHostAndPort(hostAndPort) || !plainPath.match(path).hasMatch())
+    if (!ZRHTTPAddress::isHostAndPort(hostAndPort) || !plainPath.match(path).hasMatch())
         return {};
     while (path.endsWith(u'/'))
         path.chop(1);
-    return ZRServiceEndpoint::hostURL(hostAndPort, path + u'/');
+    return ZRHTTPAddress::hostURL(hostAndPort, path + u'/');
 }
 
 ZRKeychainItem QVFixxService::keychainItem(const QString& login)

@@ -3,6 +3,7 @@
 // to LOG_FILE as "METHOD TARGET" the moment it arrives (before any delayed answer).
 //
 //   velmora_loopback_service PORT_FILE LOG_FILE [--delay MS] [--answer METHOD PATH STATUS]...
+//                            [--answer-body METHOD PATH STATUS BODY]...
 //
 // Ends on SIGTERM or SIGINT.
 
@@ -29,7 +30,8 @@ int main(int argc, char** argv)
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: %s PORT_FILE LOG_FILE [--delay MS] "
-                     "[--answer METHOD PATH STATUS]...\n",
+                     "[--answer METHOD PATH STATUS]... "
+                     "[--answer-body METHOD PATH STATUS BODY]...\n",
                      argv[0]);
         return 2;
     }
@@ -43,6 +45,10 @@ int main(int argc, char** argv)
             const QString path = QString::fromLocal8Bit(argv[i + 2]);
             service.answer(method, path, QByteArray(argv[i + 3]).toInt(), QByteArray());
             i += 3;
+        } else if (option == "--answer-body" && i + 4 < argc) {
+            service.answer(QString::fromLocal8Bit(argv[i + 1]), QString::fromLocal8Bit(argv[i + 2]),
+                           QByteArray(argv[i + 3]).toInt(), QByteArray(argv[i + 4]));
+            i += 4;
         } else {
             std::fprintf(stderr, "%s: unknown argument %s\n", argv[0], argv[i]);
             return 2;
