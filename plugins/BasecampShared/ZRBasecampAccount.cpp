@@ -1,5 +1,6 @@
 #include "ZRBasecampAccount.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRLocalNamePath.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceEndpoint.h"
@@ -23,7 +24,7 @@ QString ZRBasecampAccount::urlForAccount(const QString& account, const QString& 
 {
     const QString domain =
         ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Basecamp"), defaultDomain());
-    return ZRServiceEndpoint::accountURL(account, domain, path);
+    return ZRHTTPAddress::accountURL(account, domain, path);
 }
 
 QString ZRBasecampAccount::pathSegment(const QString& identifier)
