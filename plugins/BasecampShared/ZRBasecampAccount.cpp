@@ -90,7 +90,8 @@ std::optional<QString> ZRBasecampAccount::personID(const QString& account,
         return std::nullopt;
     const QStringList ids = ZRXMLDocument::documentWithData(*me).stringValuesForXPath(
         ZRLocalNamePath::xpath(QStringLiteral("person/id")));
-    if (ids.isEmpty())
+    // An empty id (a truncated answer read leniently) names nobody either.
+    if (ids.isEmpty() || ids.first().trimmed().isEmpty())
         return std::nullopt;
     return ids.first();
 }

@@ -61,7 +61,7 @@ public:
     bool postToPath(const QByteArray& document, const QString& account, const QString& path,
                     const QString& apiKey) const;
     // The user's own person id, the first "person/id" of "/me.xml"; none when the
-    // document could not be fetched or holds none.
+    // document could not be fetched or holds none, or an empty one.
     std::optional<QString> personID(const QString& account, const QString& apiKey) const;
 
 private:

@@ -52,17 +52,6 @@ bool isXMLCharacter(char32_t c)
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Characters XML cannot carry at all (control characters) are left out.
-QString carriable(const QString& text)
-{
-    QString kept;
-    for (const char32_t c : text.toUcs4()) {
-        if (isXMLCharacter(c))
-            kept += QString::fromUcs4(&c, 1);
-    }
-    return kept;
-}
-
 bool isNamespaceDeclaration(const QXmlStreamAttribute& attribute)
 {
     const QStringView name = attribute.qualifiedName();
@@ -89,6 +78,16 @@ void writeStartElement(QXmlStreamWriter& writer, const QXmlStreamReader& reader,
 }
 
 } // namespace
+
+QString ZRBasecampTemplate::carriableText(const QString& text)
+{
+    QString kept;
+    for (const char32_t c : text.toUcs4()) {
+        if (isXMLCharacter(c))
+            kept += QString::fromUcs4(&c, 1);
+    }
+    return kept;
+}
 
 QByteArray ZRBasecampTemplate::XMLData(const QString& wrapper) const
 {
@@ -132,10 +131,10 @@ QByteArray ZRBasecampTemplate::XMLData(const QString& wrapper) const
             writeStartElement(writer, reader, filled && fill.hasAttributes);
             if (filled) {
                 for (const auto& [name, value] : fill.attributes)
-                    writer.writeAttribute(name, carriable(value));
+                    writer.writeAttribute(name, carriableText(value));
             }
             if (filled && fill.hasText) {
-                writer.writeCharacters(carriable(fill.text));
+                writer.writeCharacters(carriableText(fill.text));
                 reader.skipCurrentElement();
                 open.removeLast();
                 writer.writeEndElement();

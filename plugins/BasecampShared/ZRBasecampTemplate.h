@@ -27,6 +27,9 @@ public:
     // stay: they are no attributes).
     void setAttributes(const QString& path, const ZRXMLElement::Attributes& attributes);
 
+    // The text without the characters XML cannot carry at all (control characters).
+    static QString carriableText(const QString& text);
+
     // The filled document as UTF-8 text with its declaration; with a wrapper name, the
     // root element goes inside a new root element of that name, alone. Empty for a null
     // template.

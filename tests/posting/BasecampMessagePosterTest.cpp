@@ -43,11 +43,7 @@ protected:
         service.answer(QStringLiteral("GET"), BlankPath, 200, blank);
         service.answer(QStringLiteral("POST"), PostPath, status, "<post/>");
     }
-    QByteArray postedBody() const
-    {
-        const QList<RecordedRequest> posts = requestsTo(PostPath);
-        return posts.size() == 1 ? posts.first().body : QByteArray();
-    }
+    QByteArray postedBody() const { return bodyPostedTo(PostPath); }
     QStringList posted(const char* element) const
     {
         return ZRXMLDocument::documentWithData(postedBody())
@@ -68,13 +64,7 @@ TEST_F(BasecampMessagePosterTest, PostWrapsTheFilledBlankMessageInARequestWithIn
 
     EXPECT_EQ(paths(), (QStringList{QStringLiteral("GET ") + BlankPath,
                                     QStringLiteral("POST ") + PostPath}));
-    for (const RecordedRequest& request : service.requests()) {
-        EXPECT_EQ(request.header(QStringLiteral("host")), accountHost());
-        EXPECT_EQ(request.header(QStringLiteral("authorization")), keyAuthorization());
-        EXPECT_EQ(request.header(QStringLiteral("accept")), QStringLiteral("application/xml"));
-        EXPECT_EQ(request.header(QStringLiteral("content-type")),
-                  QStringLiteral("application/xml"));
-    }
+    expectAccountRequestsWithXMLHeaders();
     EXPECT_EQ(QString::fromUtf8(postedBody()),
               QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                              "<request><post>\n"

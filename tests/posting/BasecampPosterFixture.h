@@ -96,6 +96,25 @@ protected:
         }
         return found;
     }
+    // The body of the one request sent to the path; empty when there was none or more.
+    QByteArray bodyPostedTo(const QString& path) const
+    {
+        const QList<RecordedRequest> posts = requestsTo(path);
+        return posts.size() == 1 ? posts.first().body : QByteArray();
+    }
+    // Every request went to the account's host with the key, the placeholder password and
+    // the XML headers.
+    void expectAccountRequestsWithXMLHeaders() const
+    {
+        for (const RecordedRequest& request : service.requests()) {
+            EXPECT_EQ(request.header(QStringLiteral("host")), accountHost())
+                << request.path.toStdString();
+            EXPECT_EQ(request.header(QStringLiteral("authorization")), keyAuthorization());
+            EXPECT_EQ(request.header(QStringLiteral("accept")), QStringLiteral("application/xml"));
+            EXPECT_EQ(request.header(QStringLiteral("content-type")),
+                      QStringLiteral("application/xml"));
+        }
+    }
     QStringList paths() const
     {
         QStringList all;

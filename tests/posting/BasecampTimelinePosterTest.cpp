@@ -47,11 +47,7 @@ protected:
         service.answer(QStringLiteral("GET"), QStringLiteral("/me.xml"), 200, BasecampMe);
         service.answer(QStringLiteral("POST"), PostPath, status, "<time-entry/>");
     }
-    QByteArray postedBody() const
-    {
-        const QList<RecordedRequest> posts = requestsTo(PostPath);
-        return posts.size() == 1 ? posts.first().body : QByteArray();
-    }
+    QByteArray postedBody() const { return bodyPostedTo(PostPath); }
     QStringList posted(const char* element) const
     {
         return ZRXMLDocument::documentWithData(postedBody())
@@ -71,13 +67,7 @@ TEST_F(BasecampTimelinePosterTest, PostFillsTheFetchedBlankEntryAndSendsItBackWi
     EXPECT_EQ(paths(),
               (QStringList{QStringLiteral("GET ") + TemplatePath, QStringLiteral("GET /me.xml"),
                            QStringLiteral("POST ") + PostPath}));
-    for (const RecordedRequest& request : service.requests()) {
-        EXPECT_EQ(request.header(QStringLiteral("host")), accountHost());
-        EXPECT_EQ(request.header(QStringLiteral("authorization")), keyAuthorization());
-        EXPECT_EQ(request.header(QStringLiteral("accept")), QStringLiteral("application/xml"));
-        EXPECT_EQ(request.header(QStringLiteral("content-type")),
-                  QStringLiteral("application/xml"));
-    }
+    expectAccountRequestsWithXMLHeaders();
     const auto body = [](const QDate& day) {
         return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                               "<time-entry>\n"
@@ -176,6 +166,7 @@ TEST_F(BasecampTimelinePosterTest, AnUnusableTemplateOrPersonPostsNothingWithInM
          "<person><name>ann</name></person>",
          {getTemplate, getMe}},
         {"an empty me document", 200, BlankTimeEntry, "", {getTemplate, getMe}},
+        {"a truncated me document", 200, BlankTimeEntry, "<person><id", {getTemplate, getMe}},
         {"an error page for the template",
          404,
          "<html><body><h1>404 Not Found</h1></body></html>",
