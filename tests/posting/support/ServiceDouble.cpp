@@ -1,6 +1,7 @@
 #include "ServiceDouble.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <httplib.h>
 
@@ -142,6 +143,16 @@ void ServiceDouble::clearRequests()
 QString ServiceDouble::fixturesFolder()
 {
     return QStringLiteral(VELMORA_SERVICE_FIXTURES);
+}
+
+QString ServiceDouble::whyNoFixture(const QString& relativePath)
+{
+    const QString path = fixturesFolder() + u'/' + relativePath;
+    if (QFileInfo(path).isReadable())
+        return {};
+    return QStringLiteral("needs the recorded sample %1, not here (the samples sit beside "
+                          "the project in ../shared/fixtures/services)")
+        .arg(path);
 }
 
 QByteArray ServiceDouble::fixture(const QString& relativePath)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -48,10 +50,21 @@ public:
     QList<RecordedRequest> requests() const;
     void clearRequests();
 
+    // The recorded samples live beside the project, not in it (../shared/fixtures/services):
+    // a clone of the project alone has none, and the tests that read them are skipped.
     static QString fixturesFolder();
     static QByteArray fixture(const QString& relativePath);
+    // Empty when the sample is there; else why it is not, for the skip message.
+    static QString whyNoFixture(const QString& relativePath);
 
 private:
     struct State;
     std::unique_ptr<State> _state;
 };
+
+// Skips the running test, saying which sample it needs, when the recorded samples are not
+// beside the project.
+#define SKIP_WITHOUT_FIXTURE(relativePath)                                                         \
+    if (const QString whyNoFixture = ServiceDouble::whyNoFixture(relativePath);                    \
+        !whyNoFixture.isEmpty())                                                                   \
+    GTEST_SKIP() << whyNoFixture.toStdString()
