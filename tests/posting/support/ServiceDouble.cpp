@@ -27,7 +27,8 @@ struct ServiceDouble::State
     std::condition_variable stopping;
     bool stopped = false;
     std::chrono::milliseconds delay{0};
-    QMap<QString, Answer> answers; // "METHOD path"
+    std::function<bool()> released; // answers wait until it says so
+    QMap<QString, Answer> answers;  // "METHOD path"
     QList<RecordedRequest> requests;
 
     void handle(const httplib::Request& request, httplib::Response& response)
@@ -60,6 +61,9 @@ struct ServiceDouble::State
             std::unique_lock lock(mutex);
             stopping.wait_for(lock, wait, [this] { return stopped; });
         }
+        std::unique_lock lock(mutex);
+        while (released && !stopped && !released())
+            stopping.wait_for(lock, std::chrono::milliseconds(20));
         response.status = answer.status;
         response.set_content(answer.body, answer.contentType.c_str());
     }
@@ -126,6 +130,12 @@ void ServiceDouble::delayAnswers(std::chrono::milliseconds delay)
 {
     std::lock_guard lock(_state->mutex);
     _state->delay = delay;
+}
+
+void ServiceDouble::holdAnswersUntil(std::function<bool()> released)
+{
+    std::lock_guard lock(_state->mutex);
+    _state->released = std::move(released);
 }
 
 QList<RecordedRequest> ServiceDouble::requests() const

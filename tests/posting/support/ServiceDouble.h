@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 // What the service double saw of one request.
@@ -46,6 +47,9 @@ public:
                            int status = 200);
     // Holds every answer back this long (a slow or hung service).
     void delayAnswers(std::chrono::milliseconds delay);
+    // Holds every answer back until `released` answers true (a service that answers once
+    // the test has seen what it wanted meanwhile); asked from the server's threads.
+    void holdAnswersUntil(std::function<bool()> released);
 
     QList<RecordedRequest> requests() const;
     void clearRequests();
