@@ -41,7 +41,7 @@ void showAlert(const QString& message, const QString& informative)
     velmora::Alert alert;
     alert.messageText = message;
     alert.informativeText = informative;
-    velmora::AlertService::instance().run(alert);
+    velmora::PlatformServices::current().alerts().run(alert);
 }
 } // namespace
 
@@ -464,7 +464,8 @@ QMenu* VelmoraAppDelegate::_buildMenu(bool statusMenu)
     menu->addMenu(projects);
     if (QVTaskMenu::markIfEmpty(projects)) { // and the way to add one
         projects->addSeparator();
-        addItem(projects, QStringLiteral("Add Project..."), c, call(&VelmoraAppDelegate::addProject));
+        addItem(projects, QStringLiteral("Add Project..."), c,
+                call(&VelmoraAppDelegate::addProject));
     }
 
     QVTaskNodeData* record = currentTask();

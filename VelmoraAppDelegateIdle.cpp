@@ -114,7 +114,8 @@ void VelmoraAppDelegate::idleCheck()
         alert.alternateButton = QStringLiteral("Add Time To Selected Project");
         alert.otherButton = QString();
         alert.accessoryView = chooser;
-        const velmora::AlertAnswer answer = velmora::AlertService::instance().run(alert);
+        const velmora::AlertAnswer answer =
+            velmora::PlatformServices::current().alerts().run(alert);
 
         const std::uint64_t idleSeconds = ZRIdleCheck::wholeSeconds(_idleTimeInterval);
         const QString chosen = _idleCheckProjectPopUpButton ? _idleCheckProjectPopUpButton->title()

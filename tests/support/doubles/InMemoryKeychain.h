@@ -8,8 +8,8 @@
 namespace velmora {
 
 // Test double: keeps passwords in memory with the same add, replace-if-different and
-// read behaviour as the Secret Service keychain. Tests of other parts install it with
-// Keychain::setInstance() and may make it answer as if no keychain were running.
+// read behaviour as the Secret Service keychain. Tests of other parts hand it to their
+// PlatformServices and may make it answer as if no keychain were running.
 class InMemoryKeychain : public Keychain
 {
 public:
