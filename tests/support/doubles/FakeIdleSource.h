@@ -9,28 +9,28 @@ namespace velmora {
 class FakeIdleSource : public IdleTimeSource
 {
 public:
-    explicit FakeIdleSource(double idleSeconds = 0.0) : m_idleSeconds(idleSeconds) {}
+    explicit FakeIdleSource(double idleSeconds = 0.0) : _idleSeconds(idleSeconds) {}
 
-    void setIdleSeconds(double seconds) { m_idleSeconds = seconds; }
-    void setAvailable(bool available) { m_available = available; }
-    void setFailing(bool failing) { m_failing = failing; }
-    int queryCount() const { return m_queries; }
+    void setIdleSeconds(double seconds) { _idleSeconds = seconds; }
+    void setAvailable(bool available) { _available = available; }
+    void setFailing(bool failing) { _failing = failing; }
+    int queryCount() const { return _queries; }
 
     QString name() const override { return QStringLiteral("fake"); }
-    bool isAvailable() const override { return m_available; }
+    bool isAvailable() const override { return _available; }
     std::optional<double> idleSeconds() override
     {
-        ++m_queries;
-        if (!m_available || m_failing)
+        ++_queries;
+        if (!_available || _failing)
             return std::nullopt;
-        return m_idleSeconds;
+        return _idleSeconds;
     }
 
 private:
-    double m_idleSeconds = 0.0;
-    bool m_available = true;
-    bool m_failing = false;
-    int m_queries = 0;
+    double _idleSeconds = 0.0;
+    bool _available = true;
+    bool _failing = false;
+    int _queries = 0;
 };
 
 } // namespace velmora

@@ -11,32 +11,32 @@ namespace velmora {
 class FakeMotionSensor : public MotionSensor
 {
 public:
-    void setStartResult(bool found) { m_found = found; }
-    void queue(const std::optional<MotionSample>& sample) { m_samples.append(sample); }
-    int readCount() const { return m_reads; }
+    void setStartResult(bool found) { _found = found; }
+    void queue(const std::optional<MotionSample>& sample) { _samples.append(sample); }
+    int readCount() const { return _reads; }
 
     bool start(const LogReceiver& log = LogReceiver()) override
     {
         if (log)
-            log(m_found ? QStringLiteral("Using the fake accelerometer.")
-                        : QStringLiteral("No accelerometer found."));
-        m_started = m_found;
-        return m_found;
+            log(_found ? QStringLiteral("Using the fake accelerometer.")
+                       : QStringLiteral("No accelerometer found."));
+        _started = _found;
+        return _found;
     }
-    QString name() const override { return m_started ? QStringLiteral("fake") : QString(); }
+    QString name() const override { return _started ? QStringLiteral("fake") : QString(); }
     std::optional<MotionSample> readUncalibratedSample() override
     {
-        ++m_reads;
-        if (!m_started || m_samples.isEmpty())
+        ++_reads;
+        if (!_started || _samples.isEmpty())
             return std::nullopt;
-        return m_samples.takeFirst();
+        return _samples.takeFirst();
     }
 
 private:
-    bool m_found = true;
-    bool m_started = false;
-    int m_reads = 0;
-    QList<std::optional<MotionSample>> m_samples;
+    bool _found = true;
+    bool _started = false;
+    int _reads = 0;
+    QList<std::optional<MotionSample>> _samples;
 };
 
 } // namespace velmora
