@@ -1,7 +1,11 @@
 // The menu-bar pill drawn by ZRVelmoraStatusView under Qt's offscreen platform, read
 // back pixel by pixel. The tray is a recording stand-in here; the real trays are
 // exercised in the StatusNotifier and XEmbed tests.
+#include "FixedAnswerAuthorizer.h"
+#include "InMemoryKeychain.h"
 #include "PillPixels.h"
+#include "PlatformServices.h"
+#include "RecordingAlertService.h"
 #include "RecordingStatusItem.h"
 #include "ZRHeartbeat.h"
 #include "ZRPillForm.h"
@@ -446,6 +450,11 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
     QApplication app(argc, argv);
+    // The clock asks the keychain whether an administrator must allow it: doubles here.
+    velmora::InMemoryKeychain keychain;
+    velmora::FixedAnswerAuthorizer authorizer;
+    RecordingAlertService alerts;
+    const velmora::PlatformServices services(keychain, authorizer, alerts);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
