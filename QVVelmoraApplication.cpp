@@ -1,12 +1,11 @@
 #include "QVVelmoraApplication.h"
 
-#include "AlertService.h"
+#include "PlatformServices.h"
 #include "QVExceptionHandler.h"
 #include "QVVelmoraRunModal.h"
 #include "SettingsStore.h"
 #include "SystemLog.h"
 #include "ZRImageLibrary.h"
-#include "ZRMessageBoxAlertService.h"
 #include "ZRPosting.h"
 
 #include <QDialog>
@@ -49,8 +48,6 @@ QVVelmoraApplication::QVVelmoraApplication(int& argc, char** argv) : QApplicatio
         QVVelmoraApplication* app = sharedApplication();
         return app ? app->runModalForWindow(dialog) : dialog->exec();
     });
-    static ZRMessageBoxAlertService dialogs;
-    velmora::setDefaultAlertService(&dialogs);
 }
 
 void QVVelmoraApplication::prepareSettingsStore()
@@ -66,7 +63,7 @@ void QVVelmoraApplication::prepareSettingsStore()
         QStringLiteral(
             "Velmora starts with fresh settings. The unreadable file was kept as \"%1\".")
             .arg(aside);
-    velmora::AlertService::instance().run(alert);
+    velmora::PlatformServices::current().alerts().run(alert);
 }
 
 QVVelmoraApplication::~QVVelmoraApplication()

@@ -267,7 +267,7 @@ TEST_F(X11GlobalHotkeyTest, ShortcutsThatCannotBeGrabbedFailWithAReason)
 TEST_F(X11GlobalHotkeyTest, FactoryPicksX11OnXcb)
 {
     GlobalHotkeyFactory::Choice choice = GlobalHotkeyFactory::create();
-    ASSERT_NE(choice.hotkey, nullptr);
-    EXPECT_EQ(choice.hotkey->backendName(), QStringLiteral("X11"));
-    EXPECT_TRUE(choice.unavailableReason.isEmpty());
+    ASSERT_NE(choice.backend, nullptr);
+    EXPECT_EQ(choice.backend->backendName(), QStringLiteral("X11"));
+    EXPECT_TRUE(choice.reason.contains("X11")) << choice.reason.toStdString();
 }

@@ -8,24 +8,24 @@ namespace velmora {
 class FixedAnswerAuthorizer : public AdminAuthorizer
 {
 public:
-    explicit FixedAnswerAuthorizer(bool grants = true) : m_grants(grants) {}
+    explicit FixedAnswerAuthorizer(bool grants = true) : _grants(grants) {}
 
     bool authorizeAdministrator() override;
-    QString unavailableReason() const override { return m_grants ? QString() : m_unavailable; }
+    QString unavailableReason() const override { return _grants ? QString() : _unavailable; }
 
-    void setGrants(bool grants) { m_grants = grants; }
+    void setGrants(bool grants) { _grants = grants; }
     // A refusal because nobody could be asked, with this reason.
     void setUnavailable(const QString& reason)
     {
-        m_grants = false;
-        m_unavailable = reason;
+        _grants = false;
+        _unavailable = reason;
     }
-    int callCount() const { return m_calls; }
+    int callCount() const { return _calls; }
 
 private:
-    bool m_grants;
-    int m_calls = 0;
-    QString m_unavailable;
+    bool _grants;
+    int _calls = 0;
+    QString _unavailable;
 };
 
 } // namespace velmora

@@ -8,8 +8,8 @@
 namespace velmora {
 
 // Test double: keeps passwords in memory with the same add, replace-if-different and
-// read behaviour as the Secret Service keychain. Tests of other parts install it with
-// Keychain::setInstance() and may make it answer as if no keychain were running.
+// read behaviour as the Secret Service keychain. Tests of other parts hand it to their
+// PlatformServices and may make it answer as if no keychain were running.
 class InMemoryKeychain : public Keychain
 {
 public:
@@ -22,15 +22,15 @@ public:
     // Every call then answers Unavailable with this message; an empty one ends that.
     void setUnavailable(const QString& message);
     // How many times an item was added, changed or removed.
-    int writeCount() const { return m_writes; }
-    int itemCount() const { return int(m_items.size()); }
+    int writeCount() const { return _writes; }
+    int itemCount() const { return int(_items.size()); }
 
 private:
     bool unavailable(QString* error) const;
 
-    QMap<QPair<QString, QString>, QString> m_items;
-    QString m_unavailableMessage;
-    int m_writes = 0;
+    QMap<QPair<QString, QString>, QString> _items;
+    QString _unavailableMessage;
+    int _writes = 0;
 };
 
 } // namespace velmora

@@ -4,8 +4,8 @@ namespace velmora {
 
 bool FixedAnswerAuthorizer::authorizeAdministrator()
 {
-    ++m_calls;
-    return m_grants;
+    ++_calls;
+    return _grants;
 }
 
 } // namespace velmora

@@ -9,8 +9,8 @@ Keychain::Lookup InMemoryKeychain::find(const QString& itemName, const QString& 
         lookup.status = Status::Unavailable;
         return lookup;
     }
-    const auto item = m_items.constFind({itemName, account});
-    if (item != m_items.constEnd()) {
+    const auto item = _items.constFind({itemName, account});
+    if (item != _items.constEnd()) {
         lookup.status = Status::Ok;
         lookup.password = *item;
     }
@@ -22,11 +22,11 @@ Keychain::Status InMemoryKeychain::store(const QString& itemName, const QString&
 {
     if (unavailable(error))
         return Status::Unavailable;
-    const auto item = m_items.find({itemName, account});
-    if (item != m_items.end() && *item == password)
+    const auto item = _items.find({itemName, account});
+    if (item != _items.end() && *item == password)
         return Status::Ok;
-    m_items.insert({itemName, account}, password);
-    ++m_writes;
+    _items.insert({itemName, account}, password);
+    ++_writes;
     return Status::Ok;
 }
 
@@ -35,23 +35,23 @@ Keychain::Status InMemoryKeychain::remove(const QString& itemName, const QString
 {
     if (unavailable(error))
         return Status::Unavailable;
-    if (m_items.remove({itemName, account}) == 0)
+    if (_items.remove({itemName, account}) == 0)
         return Status::NotFound;
-    ++m_writes;
+    ++_writes;
     return Status::Ok;
 }
 
 void InMemoryKeychain::setUnavailable(const QString& message)
 {
-    m_unavailableMessage = message;
+    _unavailableMessage = message;
 }
 
 bool InMemoryKeychain::unavailable(QString* error) const
 {
-    if (m_unavailableMessage.isEmpty())
+    if (_unavailableMessage.isEmpty())
         return false;
     if (error)
-        *error = m_unavailableMessage;
+        *error = _unavailableMessage;
     return true;
 }
 

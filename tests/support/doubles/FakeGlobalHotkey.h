@@ -12,8 +12,8 @@ class FakeGlobalHotkey : public GlobalHotkey
 public:
     using GlobalHotkey::GlobalHotkey;
 
-    void setRefusing(bool refusing) { m_refusing = refusing; }
-    int registrationCount() const { return m_registrations; }
+    void setRefusing(bool refusing) { _refusing = refusing; }
+    int registrationCount() const { return _registrations; }
 
     // Emits activated() when a shortcut is registered, as pressing it would.
     void press()
@@ -25,10 +25,10 @@ public:
     QString backendName() const override { return QStringLiteral("fake"); }
     bool registerShortcut(const KeyboardShortcut& shortcut) override
     {
-        ++m_registrations;
+        ++_registrations;
         if (!beginRegistration(shortcut))
             return false;
-        if (m_refusing)
+        if (_refusing)
             return fail(QStringLiteral("The shortcut is already used by another program."));
         setState(State::Registered);
         return true;
@@ -40,8 +40,8 @@ public:
     }
 
 private:
-    bool m_refusing = false;
-    int m_registrations = 0;
+    bool _refusing = false;
+    int _registrations = 0;
 };
 
 } // namespace velmora
