@@ -10,7 +10,8 @@
 
 ZRActiveCollabService ZRActiveCollabPoster::service()
 {
-    return ZRActiveCollabService(host(), logPrefix());
+    return ZRActiveCollabService(host(), logPrefix(),
+                                 declaredSetting(QStringLiteral("ActiveCollabServiceDomain")));
 }
 
 QWidget* ZRActiveCollabPoster::createSetupView()

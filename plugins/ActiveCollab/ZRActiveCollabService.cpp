@@ -3,7 +3,6 @@
 #include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRURLQuery.h"
 #include "ZRXMLDocument.h"
 
@@ -24,15 +23,15 @@ QString withoutQuery(const QString& url)
 }
 } // namespace
 
-ZRActiveCollabService::ZRActiveCollabService(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _logPrefix(logPrefix)
+ZRActiveCollabService::ZRActiveCollabService(ZRPostingHost& host, const QString& logPrefix,
+                                             const QString& hostedDomain)
+    : _host(host), _logPrefix(logPrefix), _hostedDomain(hostedDomain)
 {
 }
 
 QString ZRActiveCollabService::defaultDomain() const
 {
-    return u'.' + ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("ActiveCollab"),
-                                                   QStringLiteral("activecollab.net"));
+    return u'.' + _hostedDomain;
 }
 
 QString ZRActiveCollabService::apiURL(const QString& account, const QString& domain,

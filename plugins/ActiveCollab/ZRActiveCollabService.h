@@ -21,7 +21,9 @@ class ZRURLQuery;
 class ZRActiveCollabService
 {
 public:
-    ZRActiveCollabService(ZRPostingHost& host, const QString& logPrefix);
+    // hostedDomain: the hosted service's domain without its dot.
+    ZRActiveCollabService(ZRPostingHost& host, const QString& logPrefix,
+                          const QString& hostedDomain);
 
     // The hosted service's domain, leading dot included: "." followed by the setting
     // "ActiveCollabServiceDomain" (activecollab.net by default).
@@ -48,4 +50,5 @@ public:
 private:
     ZRPostingHost& _host;
     QString _logPrefix;
+    QString _hostedDomain;
 };

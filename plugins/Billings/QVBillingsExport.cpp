@@ -10,8 +10,9 @@
 #include <algorithm>
 #include <limits>
 
-QVBillingsExport::QVBillingsExport(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _logPrefix(logPrefix)
+QVBillingsExport::QVBillingsExport(ZRPostingHost& host, const QString& logPrefix,
+                                   const QString& importCommand)
+    : _host(host), _logPrefix(logPrefix), _importCommand(importCommand.trimmed())
 {
 }
 
@@ -71,8 +72,7 @@ void QVBillingsExport::tellNoImportCommand()
 
 bool QVBillingsExport::postWithSetup(const QVariantMap& setup)
 {
-    const QString command = _host.setting(importCommandSettingKey()).toString().trimmed();
-    if (command.isEmpty()) {
+    if (_importCommand.isEmpty()) {
         _host.log("%@No import command: the setting %@ is not set", _logPrefix,
                   importCommandSettingKey());
         tellNoImportCommand();
@@ -93,7 +93,7 @@ bool QVBillingsExport::postWithSetup(const QVariantMap& setup)
         return false;
     }
     const ZRCommandHandOver::Result result =
-        ZRCommandHandOver::handOver(command, exportFileName(), contents);
+        ZRCommandHandOver::handOver(_importCommand, exportFileName(), contents);
     if (!result.succeeded)
         _host.log("%@The import failed: %@", _logPrefix, result.failure);
     return result.succeeded;

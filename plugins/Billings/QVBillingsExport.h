@@ -18,7 +18,8 @@ class ZRPostingHost;
 class QVBillingsExport
 {
 public:
-    explicit QVBillingsExport(ZRPostingHost& host, const QString& logPrefix);
+    // importCommand: the setting's value, empty when the user set none.
+    QVBillingsExport(ZRPostingHost& host, const QString& logPrefix, const QString& importCommand);
 
     static QString importCommandSettingKey() { return QStringLiteral("BillingsImportCommand"); }
     static QString exportFileName() { return QStringLiteral("VelmoraExport.bex"); }
@@ -42,4 +43,5 @@ private:
 
     ZRPostingHost& _host;
     QString _logPrefix;
+    QString _importCommand;
 };

@@ -54,5 +54,7 @@ bool QVBillingsPoster::validateDataConsistency()
 
 bool QVBillingsPoster::postWithDictionary(const QVariantMap& setup)
 {
-    return QVBillingsExport(host(), logPrefix()).postWithSetup(setup);
+    return QVBillingsExport(host(), logPrefix(),
+                            declaredSetting(QVBillingsExport::importCommandSettingKey()))
+        .postWithSetup(setup);
 }

@@ -8,7 +8,8 @@
 
 QVFreckleService QVFrecklePoster::service()
 {
-    return QVFreckleService(host(), logPrefix());
+    return QVFreckleService(host(), logPrefix(),
+                            declaredSetting(QStringLiteral("FreckleServiceDomain")));
 }
 
 QWidget* QVFrecklePoster::createSetupView()

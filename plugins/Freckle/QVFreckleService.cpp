@@ -3,7 +3,6 @@
 #include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRXMLDocument.h"
 #include "ZRXMLElement.h"
 
@@ -21,16 +20,15 @@ QString localNamePath(const QString& path)
 }
 } // namespace
 
-QVFreckleService::QVFreckleService(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _logPrefix(logPrefix)
+QVFreckleService::QVFreckleService(ZRPostingHost& host, const QString& logPrefix,
+                                   const QString& domain)
+    : _host(host), _logPrefix(logPrefix), _domain(domain)
 {
 }
 
 QString QVFreckleService::urlForAccount(const QString& account, const QString& path) const
 {
-    const QString domain =
-        ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Freckle"), defaultDomain());
-    return ZRHTTPAddress::accountURL(account, domain, path);
+    return ZRHTTPAddress::accountURL(account, _domain, path);
 }
 
 ZRKeychainItem QVFreckleService::keychainItem(const QString& account)

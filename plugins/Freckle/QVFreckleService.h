@@ -21,9 +21,8 @@ class ZRPostingHost;
 class QVFreckleService
 {
 public:
-    QVFreckleService(ZRPostingHost& host, const QString& logPrefix);
+    QVFreckleService(ZRPostingHost& host, const QString& logPrefix, const QString& domain);
 
-    static QString defaultDomain() { return QStringLiteral("letsfreckle.com"); }
     QString urlForAccount(const QString& account, const QString& path) const;
     // "QVVLFreckle" + account, with the account as keychain account.
     static ZRKeychainItem keychainItem(const QString& account);
@@ -47,4 +46,5 @@ private:
 
     ZRPostingHost& _host;
     QString _logPrefix;
+    QString _domain;
 };

@@ -7,7 +7,8 @@
 
 QVInvoiceMachineService QVInvoiceMachinePoster::service()
 {
-    return QVInvoiceMachineService(host(), logPrefix());
+    return QVInvoiceMachineService(host(), logPrefix(),
+                                   declaredSetting(QStringLiteral("InvoiceMachineServiceDomain")));
 }
 
 QWidget* QVInvoiceMachinePoster::createSetupView()

@@ -3,19 +3,17 @@
 #include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRURLQuery.h"
 
-QVInvoiceMachineService::QVInvoiceMachineService(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _logPrefix(logPrefix)
+QVInvoiceMachineService::QVInvoiceMachineService(ZRPostingHost& host, const QString& logPrefix,
+                                                 const QString& domain)
+    : _host(host), _logPrefix(logPrefix), _domain(domain)
 {
 }
 
 QString QVInvoiceMachineService::urlForAccount(const QString& account, const QString& path) const
 {
-    const QString domain =
-        ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Invoice Machine"), defaultDomain());
-    return ZRHTTPAddress::accountURL(account, domain, path);
+    return ZRHTTPAddress::accountURL(account, _domain, path);
 }
 
 ZRKeychainItem QVInvoiceMachineService::keychainItem(const QString& account)

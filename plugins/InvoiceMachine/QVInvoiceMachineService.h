@@ -17,9 +17,8 @@ class ZRURLQuery;
 class QVInvoiceMachineService
 {
 public:
-    QVInvoiceMachineService(ZRPostingHost& host, const QString& logPrefix);
+    QVInvoiceMachineService(ZRPostingHost& host, const QString& logPrefix, const QString& domain);
 
-    static QString defaultDomain() { return QStringLiteral("invoicemachine.com"); }
     QString urlForAccount(const QString& account, const QString& path) const;
     // "QVVLInvoiceMachine" + account, with the account as keychain account.
     static ZRKeychainItem keychainItem(const QString& account);
@@ -40,4 +39,5 @@ public:
 private:
     ZRPostingHost& _host;
     QString _logPrefix;
+    QString _domain;
 };

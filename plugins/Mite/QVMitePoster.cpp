@@ -8,7 +8,7 @@
 
 QVMiteService QVMitePoster::service()
 {
-    return QVMiteService(host(), logPrefix());
+    return QVMiteService(host(), logPrefix(), declaredSetting(QStringLiteral("MiteServiceDomain")));
 }
 
 QWidget* QVMitePoster::createSetupView()

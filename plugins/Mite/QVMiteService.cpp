@@ -3,7 +3,6 @@
 #include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRServiceList.h"
 #include "ZRURLQuery.h"
 #include "ZRXMLElement.h"
@@ -22,16 +21,14 @@ QString localNamePath(const QString& path)
 }
 } // namespace
 
-QVMiteService::QVMiteService(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _logPrefix(logPrefix)
+QVMiteService::QVMiteService(ZRPostingHost& host, const QString& logPrefix, const QString& domain)
+    : _host(host), _logPrefix(logPrefix), _domain(domain)
 {
 }
 
 QString QVMiteService::urlForAccount(const QString& account, const QString& path) const
 {
-    const QString domain =
-        ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Mite"), defaultDomain());
-    return ZRHTTPAddress::accountURL(account, domain, path);
+    return ZRHTTPAddress::accountURL(account, _domain, path);
 }
 
 ZRKeychainItem QVMiteService::keychainItem(const QString& account)

@@ -19,9 +19,8 @@ class ZRPostingHost;
 class QVMiteService
 {
 public:
-    QVMiteService(ZRPostingHost& host, const QString& logPrefix);
+    QVMiteService(ZRPostingHost& host, const QString& logPrefix, const QString& domain);
 
-    static QString defaultDomain() { return QStringLiteral("mite.yo.lk"); }
     QString urlForAccount(const QString& account, const QString& path) const;
     // "QVVLMite" + account, with the account as keychain account.
     static ZRKeychainItem keychainItem(const QString& account);
@@ -42,4 +41,5 @@ public:
 private:
     ZRPostingHost& _host;
     QString _logPrefix;
+    QString _domain;
 };

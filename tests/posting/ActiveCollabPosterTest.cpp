@@ -29,7 +29,8 @@ protected:
     void SetUp() override
     {
         PluginPosterFixture::SetUp();
-        loadPlugin(QStringLiteral(VELMORA_ACTIVECOLLAB_PLUGIN), QStringLiteral("ActiveCollab"));
+        loadServicePlugin(QStringLiteral(VELMORA_ACTIVECOLLAB_PLUGIN),
+                          QStringLiteral("ActiveCollab"));
     }
 
     QString domain() const { return u'.' + service.domain(); }

@@ -18,7 +18,7 @@ protected:
     {
         PluginPosterFixture::SetUp();
         runtime = std::make_unique<ScratchRuntimeFolder>(home.filePath(QStringLiteral("runtime")));
-        loadPlugin(QStringLiteral(VELMORA_BILLINGS_PLUGIN), QStringLiteral("Billings"));
+        loadServicePlugin(QStringLiteral(VELMORA_BILLINGS_PLUGIN), QStringLiteral("Billings"));
     }
     void TearDown() override
     {

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         PluginPosterFixture::SetUp();
-        loadPlugin(QStringLiteral(VELMORA_FRECKLE_PLUGIN), QStringLiteral("Freckle"));
+        loadServicePlugin(QStringLiteral(VELMORA_FRECKLE_PLUGIN), QStringLiteral("Freckle"));
     }
 
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"))

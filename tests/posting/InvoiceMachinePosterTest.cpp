@@ -11,8 +11,8 @@ protected:
     void SetUp() override
     {
         PluginPosterFixture::SetUp();
-        loadPlugin(QStringLiteral(VELMORA_INVOICEMACHINE_PLUGIN),
-                   QStringLiteral("Invoice Machine"));
+        loadServicePlugin(QStringLiteral(VELMORA_INVOICEMACHINE_PLUGIN),
+                          QStringLiteral("Invoice Machine"));
     }
 
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"),

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         PluginPosterFixture::SetUp();
-        loadPlugin(QStringLiteral(VELMORA_MITE_PLUGIN), QStringLiteral("Mite"));
+        loadServicePlugin(QStringLiteral(VELMORA_MITE_PLUGIN), QStringLiteral("Mite"));
     }
 
     static QVariantMap setup(const QString& project = QStringLiteral("644"),
