@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 // What the service double saw of one request.
 struct RecordedRequest
@@ -39,6 +40,11 @@ public:
 
     void answer(const QString& method, const QString& path, int status, const QByteArray& body,
                 const QString& contentType = QStringLiteral("application/xml"));
+    // An answer only for requests whose body contains marker; it comes before the answer
+    // by method and path alone (services that take every call at one endpoint).
+    void answerWhenBodyContains(const QString& method, const QString& path,
+                                const QByteArray& marker, int status, const QByteArray& body,
+                                const QString& contentType = QStringLiteral("application/xml"));
     // A recorded service answer from the shared fixtures folder ("Harvest/projects.xml").
     void answerWithFixture(const QString& method, const QString& path, const QString& fixture,
                            int status = 200);
@@ -48,7 +54,12 @@ public:
     QList<RecordedRequest> requests() const;
     void clearRequests();
 
+    // A loopback port nothing listens on (a service that is down).
+    static int closedPort();
+
     static QString fixturesFolder();
+    // Why a test that reads the recorded samples was skipped.
+    static std::string missingFixturesReason();
     static QByteArray fixture(const QString& relativePath);
 
 private:
