@@ -1,6 +1,7 @@
 #include "ZRBlinksaleService.h"
 
 #include "ZRCurlProcess.h"
+#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceEndpoint.h"
@@ -59,7 +60,7 @@ QString ZRBlinksaleService::urlForAccount(const QString& account, const QString&
 {
     const QString domain =
         ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Blinksale"), defaultDomain());
-    return ZRServiceEndpoint::accountURL(account, domain, path);
+    return ZRHTTPAddress::accountURL(account, domain, path);
 }
 
 ZRKeychainItem ZRBlinksaleService::keychainItem(const QString& login, const QString& account)

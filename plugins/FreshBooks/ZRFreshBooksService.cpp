@@ -1,6 +1,7 @@
 #include "ZRFreshBooksService.h"
 
 #include "ZRCurlProcess.h"
+#include "ZRHTTPAddress.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceEndpoint.h"
 #include "ZRServiceList.h"
@@ -51,7 +52,7 @@ QString ZRFreshBooksService::placeholderPassword() const
 
 QString ZRFreshBooksService::endpointForAccount(const QString& account) const
 {
-    return ZRServiceEndpoint::accountURL(account, domain(), QStringLiteral("/api/2.1/xml-in"));
+    return ZRHTTPAddress::accountURL(account, domain(), QStringLiteral("/api/2.1/xml-in"));
 }
 
 ZRKeychainItem ZRFreshBooksService::keychainItem(const QString& account) const

@@ -1,5 +1,6 @@
 #include "QVKashFlowService.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRSOAPEnvelope.h"
@@ -34,7 +35,7 @@ QString QVKashFlowService::endpoint() const
 {
     const QString host =
         ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("KashFlow"), defaultHost());
-    return ZRServiceEndpoint::hostURL(host, QStringLiteral("/api/service.asmx"));
+    return ZRHTTPAddress::hostURL(host, QStringLiteral("/api/service.asmx"));
 }
 
 ZRKeychainItem QVKashFlowService::keychainItem(const QString& login)

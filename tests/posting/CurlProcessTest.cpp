@@ -142,6 +142,7 @@ TEST_F(CurlProcessTest, FailuresGiveAnErrorAndNoData)
          request(QStringLiteral("http://127.0.0.1:%1/tasks").arg(ServiceDouble::closedPort()))},
         {"not a URL", request(QStringLiteral("http://bad host/"))},
         {"not http", request(QStringLiteral("file:///etc/passwd"))},
+        {"plain http to another host", request(QStringLiteral("http://example.invalid/tasks"))},
     };
     for (const auto& [name, sent] : cases) {
         const ZRHTTPReply reply = ZRCurlProcess::sendSynchronousRequest(sent);

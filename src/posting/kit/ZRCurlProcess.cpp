@@ -1,5 +1,7 @@
 #include "ZRCurlProcess.h"
 
+#include "ZRHTTPAddress.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -119,10 +121,8 @@ ZRHTTPReply ZRCurlProcess::sendSynchronousRequest(const ZRHTTPRequest& request,
                                                   int maximumRedirects, const QString& program)
 {
     ZRHTTPReply reply;
-    const QUrl url(request.url(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    // The same rule as the application's transport: https, or plain http to loopback.
+    if (!ZRHTTPAddress::isSecureOrLoopbackURL(QUrl(request.url(), QUrl::StrictMode))) {
         reply.error = QStringLiteral("unsupported URL");
         return reply;
     }
