@@ -65,8 +65,7 @@ ZRXMLNode ZRSOAPEnvelope::body(const ZRXMLDocument& answer)
 
 QList<ZRXMLNode> ZRSOAPEnvelope::childElements(const ZRXMLNode& node)
 {
-    QList<ZRXMLNode> elements = node.nodesForXPath(QStringLiteral("*"));
-    return elements;
+    return node.nodesForXPath(QStringLiteral("*"));
 }
 
 QList<ZRXMLNode> ZRSOAPEnvelope::resultRecords(const ZRXMLDocument& answer)
