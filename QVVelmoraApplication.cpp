@@ -1,12 +1,11 @@
 #include "QVVelmoraApplication.h"
 
-#include "AlertService.h"
+#include "PlatformServices.h"
 #include "QVExceptionHandler.h"
 #include "QVVelmoraRunModal.h"
 #include "SettingsStore.h"
 #include "SystemLog.h"
 #include "ZRImageLibrary.h"
-#include "ZRMessageBoxAlertService.h"
 #include "ZRPosting.h"
 
 #include <QDialog>
@@ -49,8 +48,6 @@ QVVelmoraApplication::QVVelmoraApplication(int& argc, char** argv) : QApplicatio
         QVVelmoraApplication* app = sharedApplication();
         return app ? app->runModalForWindow(dialog) : dialog->exec();
     });
-    static ZRMessageBoxAlertService dialogs;
-    velmora::setDefaultAlertService(&dialogs);
 }
 
 void QVVelmoraApplication::prepareSettingsStore()
@@ -66,7 +63,7 @@ void QVVelmoraApplication::prepareSettingsStore()
         QStringLiteral(
             "Velmora starts with fresh settings. The unreadable file was kept as \"%1\".")
             .arg(aside);
-    velmora::AlertService::instance().run(alert);
+    velmora::PlatformServices::current().alerts().run(alert);
 }
 
 QVVelmoraApplication::~QVVelmoraApplication()
@@ -87,17 +84,7 @@ QVVelmoraApplication* QVVelmoraApplication::sharedApplication()
 
 QString QVVelmoraApplication::installedPluginFolder()
 {
-    // A program run from its build folder loads the plug-ins built beside it.
-    const QString besideProgram = applicationDirPath() + QStringLiteral("/plugins");
-    if (QFileInfo(besideProgram).isDir())
-        return besideProgram;
-    // An installed program looks where its own install put the plug-ins, wherever that
-    // install went (a package installs to another prefix than the build was set up for).
-    const QString installed = QDir::cleanPath(applicationDirPath() + QLatin1Char('/') +
-                                              QStringLiteral(VELMORA_PLUGIN_DIR_FROM_PROGRAM));
-    if (QFileInfo(installed).isDir())
-        return installed;
-    return QStringLiteral(VELMORA_PLUGIN_DIR);
+    return ZRPosting::installedPluginFolder();
 }
 
 void QVVelmoraApplication::awakeFromNib()

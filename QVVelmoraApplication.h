@@ -29,7 +29,7 @@ public:
     // SIGTERM and SIGINT end the program the way Quit does.
     void installQuitSignalHandlers();
     // Before anything reads the settings: a settings file that cannot be read is moved
-    // aside (and the user told) rather than overwritten; alerts become dialogs.
+    // aside (and the user told) rather than overwritten.
     void prepareSettingsStore();
 
     bool notify(QObject* receiver, QEvent* event) override;

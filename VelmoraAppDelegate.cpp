@@ -1,6 +1,6 @@
 #include "VelmoraAppDelegate.h"
 
-#include "AlertService.h"
+#include "PlatformServices.h"
 #include "QVExceptionHandler.h"
 #include "QVReportingWindowLoader.h"
 #include "QVTaskLibrary.h"
@@ -41,7 +41,7 @@ void showAlert(const QString& message, const QString& informative)
     velmora::Alert alert;
     alert.messageText = message;
     alert.informativeText = informative;
-    velmora::AlertService::instance().run(alert);
+    velmora::PlatformServices::current().alerts().run(alert);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IdleTimeSource.h"
+#include "PlatformServices.h"
 #include "ZRTimerWindow.h" // window() converts the guarded pointer inline
 
 #include "MotionSensor.h"

@@ -16,7 +16,7 @@ bool VelmoraAppDelegate::post()
         velmora::Alert busy;
         busy.messageText = QStringLiteral("The time was not posted.");
         busy.informativeText = ZRWaitingOperation::refusal();
-        velmora::AlertService::instance().run(busy);
+        velmora::PlatformServices::current().alerts().run(busy);
         return false;
     }
     const QVTaskNodeData* record = currentTask();
@@ -41,7 +41,7 @@ bool VelmoraAppDelegate::post()
         failure.messageText = QStringLiteral("Could not post the message!");
         failure.informativeText = QStringLiteral("Please, check your Internet connection and your "
                                                  "login information and try again later.");
-        velmora::AlertService::instance().run(failure);
+        velmora::PlatformServices::current().alerts().run(failure);
         return false;
     }
 
@@ -55,7 +55,7 @@ bool VelmoraAppDelegate::post()
         success.messageText = QStringLiteral("Message posted successfully!");
         success.informativeText = QStringLiteral("No error occurred.");
         success.suppressionText = QStringLiteral("Do not show this message again");
-        if (velmora::AlertService::instance().run(success).suppressed) {
+        if (velmora::PlatformServices::current().alerts().run(success).suppressed) {
             defaults.setValue(QVDontShowPostingConfirmationDefaultsKey, true);
             velmora::SettingsStore::synchronize();
         }

@@ -2,7 +2,7 @@
 
 #include "VelmoraAppDelegate.h"
 
-#include "AlertService.h"
+#include "PlatformServices.h"
 #include "SystemLog.h"
 #include "ZRGeneralPreferencesPane.h"
 #include "ZRGlobalShortcut.h"
@@ -22,7 +22,7 @@ void showAlert(const QString& message, const QString& informative)
     velmora::Alert alert;
     alert.messageText = message;
     alert.informativeText = informative;
-    velmora::AlertService::instance().run(alert);
+    velmora::PlatformServices::current().alerts().run(alert);
 }
 } // namespace
 

@@ -108,7 +108,7 @@ void VelmoraAppDelegate::resetTimer(QObject* sender)
         alert.informativeText =
             QStringLiteral("You need to select a project before starting the timer. To add "
                            "projects, go to the preferences.");
-        velmora::AlertService::instance().run(alert);
+        velmora::PlatformServices::current().alerts().run(alert);
         return;
     }
     const ZRWaitingOperation waiting(QStringLiteral("asking whether to reset the timer"));
@@ -121,7 +121,7 @@ void VelmoraAppDelegate::resetTimer(QObject* sender)
         question.informativeText =
             QStringLiteral("Resetting the timer will set the current time to 00:00:00. This "
                            "action can't be undone.");
-        if (velmora::AlertService::instance().run(question).response ==
+        if (velmora::PlatformServices::current().alerts().run(question).response ==
             velmora::AlertResponse::Alternate)
             return;
     }

@@ -1,11 +1,12 @@
-#include "AlertService.h"
 #include "InstanceLock.h"
+#include "PlatformServices.h"
 #include "QVVelmoraApplication.h"
 #include "SettingsStore.h"
 #include "SystemLog.h"
 #include "VelmoraAppDelegate.h"
 #include "VelmoraCommandLine.h"
 #include "VelmoraControlService.h"
+#include "VelmoraServices.h"
 
 #include <QCoreApplication>
 
@@ -57,7 +58,7 @@ std::optional<int> takeInstanceLock(velmora::InstanceLock& lock)
                        "the tray, or quit it first.")
             .arg(holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString());
     velmora::systemLog(alert.messageText + QLatin1Char(' ') + alert.informativeText);
-    velmora::AlertService::instance().run(alert);
+    velmora::PlatformServices::current().alerts().run(alert);
     return 1;
 }
 
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
 
     chooseLeanQtDefaults();
     QVVelmoraApplication app(argc, argv);
+    const VelmoraServices services;
     velmora::InstanceLock instanceLock;
     if (const std::optional<int> status = takeInstanceLock(instanceLock))
         return *status;

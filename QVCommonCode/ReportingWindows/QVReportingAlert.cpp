@@ -1,6 +1,6 @@
 #include "QVReportingAlert.h"
 
-#include "AlertService.h"
+#include "PlatformServices.h"
 
 #include <QCoreApplication>
 
@@ -10,7 +10,7 @@ void QVRunReportingAlert(const char* message, const QString& informativeText)
     alert.messageText = QCoreApplication::translate("Localizable", message);
     alert.defaultButton = QCoreApplication::translate("Localizable", "OK");
     alert.informativeText = informativeText;
-    velmora::AlertService::instance().run(alert);
+    velmora::PlatformServices::current().alerts().run(alert);
 }
 
 void QVRunReportingAlert(const char* message, const char* informativeText)

@@ -38,17 +38,13 @@ struct AlertAnswer
     bool suppressed = false; // the "do not show again" box was checked
 };
 
+// The dialogs are the program's own widgets (ZRMessageBoxAlertService); everything
+// below them sees only this interface.
 class AlertService
 {
 public:
     virtual ~AlertService() = default;
     virtual AlertAnswer run(const Alert& alert) = 0; // modal
-
-    static AlertService& instance(); // the dialog service unless a test installed another
-    static void setInstance(AlertService* service); // not owned; nullptr restores the default
 };
-
-// The dialog implementation lives with the widgets; the core only sees this interface.
-void setDefaultAlertService(AlertService* service);
 
 } // namespace velmora

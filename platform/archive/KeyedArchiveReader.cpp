@@ -138,9 +138,9 @@ public:
         if (!instance)
             return none;
         const ArchiveUid description = uidOf(instance->value(kClassKey));
-        auto found = m_classes.find(description);
-        if (found == m_classes.end())
-            found = m_classes.insert(description, readDescription(description));
+        auto found = _classes.find(description);
+        if (found == _classes.end())
+            found = _classes.insert(description, readDescription(description));
         return *found;
     }
 
@@ -170,7 +170,7 @@ private:
         return {name.toString(), kind};
     }
 
-    mutable QHash<ArchiveUid, ClassInfo> m_classes;
+    mutable QHash<ArchiveUid, ClassInfo> _classes;
 };
 
 using Decoded = CountedValue;
@@ -183,25 +183,25 @@ class ValueDecoder
 {
 public:
     explicit ValueDecoder(const ObjectTable& archive)
-        : m_archive(archive),
-          m_valueLimit(PlistConversion::valueLimit(quint64(archive.objects.size()))),
-          m_slots(size_t(archive.objects.size()))
+        : _archive(archive),
+          _valueLimit(PlistConversion::valueLimit(quint64(archive.objects.size()))),
+          _slots(size_t(archive.objects.size()))
     {
     }
 
     std::optional<QVariant> decodeValue(ArchiveUid uid, QString* error)
     {
-        m_error.clear();
+        _error.clear();
         std::optional<Decoded> result = decode(uid, 0);
         if (result) {
-            m_handedOut += result->values;
-            if (m_handedOut > m_valueLimit)
+            _handedOut += result->values;
+            if (_handedOut > _valueLimit)
                 result = fail(QStringLiteral("The archive's values stand for more than %1 values.")
-                                  .arg(m_valueLimit));
+                                  .arg(_valueLimit));
         }
         if (!result) {
             if (error)
-                *error = m_error;
+                *error = _error;
             return std::nullopt;
         }
         return result->value;
@@ -212,10 +212,10 @@ private:
     {
         if (uid == 0)
             return fail(QStringLiteral("A value refers to \"$null\"."));
-        const QVariant* object = m_archive.object(uid);
+        const QVariant* object = _archive.object(uid);
         if (!object)
             return fail(QStringLiteral("A value refers to %1, which is no object.").arg(uid));
-        Slot& slot = m_slots[uid];
+        Slot& slot = _slots[uid];
         if (slot.decoded)
             return slot.decoded;
         if (slot.inProgress)
@@ -226,23 +226,23 @@ private:
         slot.inProgress = true;
         std::optional<Decoded> result = decodeObject(uid, *object, depth);
         // The slot again: nothing adds objects, so it has not moved.
-        m_slots[uid].inProgress = false;
+        _slots[uid].inProgress = false;
         if (result)
-            m_slots[uid].decoded = result;
+            _slots[uid].decoded = result;
         return result;
     }
 
     std::nullopt_t fail(const QString& reason)
     {
-        if (m_error.isEmpty())
-            m_error = reason;
+        if (_error.isEmpty())
+            _error = reason;
         return std::nullopt;
     }
 
     bool add(Decoded& container, const Decoded& part)
     {
         QString why;
-        if (countPart(container, part, m_valueLimit, &why))
+        if (countPart(container, part, _valueLimit, &why))
             return true;
         fail(QStringLiteral("A value in the archive: %1").arg(why));
         return false;
@@ -259,7 +259,7 @@ private:
             return Decoded{object}; // strings, numbers, booleans and data are stored as they are
         }
 
-        const ClassInfo& info = m_archive.classOf(uid);
+        const ClassInfo& info = _archive.classOf(uid);
         if (info.name.isEmpty())
             return fail(QStringLiteral("Object %1 has no class.").arg(uid));
         switch (info.kind) {
@@ -358,11 +358,11 @@ private:
         bool inProgress = false;
     };
 
-    const ObjectTable& m_archive;
-    const quint64 m_valueLimit;
-    std::vector<Slot> m_slots;
-    quint64 m_handedOut = 0; // values of all results so far
-    QString m_error;
+    const ObjectTable& _archive;
+    const quint64 _valueLimit;
+    std::vector<Slot> _slots;
+    quint64 _handedOut = 0; // values of all results so far
+    QString _error;
 };
 
 } // namespace

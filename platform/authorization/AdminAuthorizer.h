@@ -16,9 +16,6 @@ public:
     // agent answering), in words for the user. Empty when the user was asked and
     // refused or cancelled, and after a grant.
     virtual QString unavailableReason() const { return {}; }
-
-    static AdminAuthorizer& instance();                   // polkit unless a test installed another
-    static void setInstance(AdminAuthorizer* authorizer); // not owned; nullptr restores polkit
 };
 
 } // namespace velmora

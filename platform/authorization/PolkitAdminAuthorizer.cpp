@@ -28,12 +28,12 @@ void keepProcessWhenSystemBusCloses()
 bool PolkitAdminAuthorizer::authorizeAdministrator()
 {
     GError* error = nullptr;
-    m_unavailableReason.clear();
+    _unavailableReason.clear();
     keepProcessWhenSystemBusCloses();
     PolkitAuthority* authority = polkit_authority_get_sync(nullptr, &error);
     if (!authority) {
-        m_lastRefusalReason = QStringLiteral("polkit is not reachable (%1)").arg(describe(error));
-        m_unavailableReason =
+        _lastRefusalReason = QStringLiteral("polkit is not reachable (%1)").arg(describe(error));
+        _unavailableReason =
             QStringLiteral("The system's authorization service (polkit) could not be reached: "
                            "%1.")
                 .arg(describe(error));
@@ -47,26 +47,26 @@ bool PolkitAdminAuthorizer::authorizeAdministrator()
         POLKIT_CHECK_AUTHORIZATION_FLAGS_ALLOW_USER_INTERACTION, nullptr, &error);
     bool granted = false;
     if (!result) {
-        m_lastRefusalReason = QStringLiteral("polkit could not decide (%1)").arg(describe(error));
-        m_unavailableReason =
+        _lastRefusalReason = QStringLiteral("polkit could not decide (%1)").arg(describe(error));
+        _unavailableReason =
             QStringLiteral("The system's authorization service (polkit) gave no answer: %1.")
                 .arg(describe(error));
     } else if (polkit_authorization_result_get_is_authorized(result)) {
         granted = true;
-        m_lastRefusalReason.clear();
+        _lastRefusalReason.clear();
     } else if (polkit_authorization_result_get_dismissed(result)) {
-        m_lastRefusalReason = QStringLiteral("the authentication was cancelled");
+        _lastRefusalReason = QStringLiteral("the authentication was cancelled");
     } else if (polkit_authorization_result_get_is_challenge(result)) {
-        m_lastRefusalReason =
+        _lastRefusalReason =
             QStringLiteral("an administrator's password is needed and no authentication agent "
                            "asked for it");
-        m_unavailableReason =
+        _unavailableReason =
             QStringLiteral("No authentication agent is running in this session to ask for an "
                            "administrator's password. Desktops start one with the session (for "
                            "example polkit-gnome-authentication-agent-1); start yours and try "
                            "again.");
     } else {
-        m_lastRefusalReason = QStringLiteral("the authentication failed or was refused");
+        _lastRefusalReason = QStringLiteral("the authentication failed or was refused");
     }
     g_clear_error(&error);
     if (result)

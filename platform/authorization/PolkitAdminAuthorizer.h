@@ -19,12 +19,12 @@ public:
 
     // Why the last call answered false (no system bus, no polkit, refused, ...); empty
     // after a grant. For the log.
-    QString lastRefusalReason() const { return m_lastRefusalReason; }
-    QString unavailableReason() const override { return m_unavailableReason; }
+    QString lastRefusalReason() const { return _lastRefusalReason; }
+    QString unavailableReason() const override { return _unavailableReason; }
 
 private:
-    QString m_lastRefusalReason;
-    QString m_unavailableReason;
+    QString _lastRefusalReason;
+    QString _unavailableReason;
 };
 
 } // namespace velmora

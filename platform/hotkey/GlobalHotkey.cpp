@@ -4,10 +4,10 @@ namespace velmora {
 
 void GlobalHotkey::setState(State state, const QString& error)
 {
-    m_error = error;
-    if (state == m_state)
+    _error = error;
+    if (state == _state)
         return;
-    m_state = state;
+    _state = state;
     emit stateChanged(state);
 }
 
@@ -29,7 +29,7 @@ bool GlobalHotkey::beginRegistration(const KeyboardShortcut& shortcut)
 bool GlobalHotkey::failUnusableKey()
 {
     return fail(tr("The key of the shortcut %1 cannot be used as a global shortcut.")
-                    .arg(m_shortcut.toString()));
+                    .arg(_shortcut.toString()));
 }
 
 } // namespace velmora

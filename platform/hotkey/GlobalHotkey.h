@@ -33,16 +33,16 @@ public:
     virtual bool registerShortcut(const KeyboardShortcut& shortcut) = 0;
     virtual void unregisterShortcut() = 0;
 
-    State state() const { return m_state; }
-    QString errorString() const { return m_error; }
-    KeyboardShortcut shortcut() const { return m_shortcut; }
+    State state() const { return _state; }
+    QString errorString() const { return _error; }
+    KeyboardShortcut shortcut() const { return _shortcut; }
 
 signals:
     void activated();
     void stateChanged(velmora::GlobalHotkey::State state);
 
 protected:
-    void setShortcut(const KeyboardShortcut& shortcut) { m_shortcut = shortcut; }
+    void setShortcut(const KeyboardShortcut& shortcut) { _shortcut = shortcut; }
     // Records the state and why it failed; emits stateChanged() when it changed.
     void setState(State state, const QString& error = QString());
     // A failure: sets the error and Failed state, answers false.
@@ -54,9 +54,9 @@ protected:
     bool failUnusableKey();
 
 private:
-    State m_state = State::Unregistered;
-    QString m_error;
-    KeyboardShortcut m_shortcut;
+    State _state = State::Unregistered;
+    QString _error;
+    KeyboardShortcut _shortcut;
 };
 
 } // namespace velmora

@@ -18,13 +18,15 @@ GlobalHotkeyFactory::Choice GlobalHotkeyFactory::create(const QString& platformN
 {
     Choice choice;
     if (platformName == QLatin1String("xcb")) {
-        choice.hotkey = X11GlobalHotkey::forApplication(parent);
+        choice.backend = X11GlobalHotkey::forApplication(parent);
+        choice.reason = QStringLiteral("a key grab on the X11 display");
     } else if (platformName.startsWith(QLatin1String("wayland")) &&
                PortalGlobalHotkey::isAvailable(bus)) {
-        choice.hotkey = std::make_unique<PortalGlobalHotkey>(bus, parent);
+        choice.backend = std::make_unique<PortalGlobalHotkey>(bus, parent);
+        choice.reason = QStringLiteral("the desktop portal's GlobalShortcuts");
     }
-    if (!choice.hotkey)
-        choice.unavailableReason = noShortcutReason();
+    if (!choice.backend)
+        choice.reason = noShortcutReason();
     return choice;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackendChoice.h"
 #include "GlobalHotkey.h"
 
 #include <QDBusConnection>
@@ -15,11 +16,7 @@ namespace velmora {
 class GlobalHotkeyFactory
 {
 public:
-    struct Choice
-    {
-        std::unique_ptr<GlobalHotkey> hotkey; // nullptr when none can serve
-        QString unavailableReason;            // set when hotkey is nullptr
-    };
+    using Choice = BackendChoice<GlobalHotkey>;
 
     static Choice create(QObject* parent = nullptr);
     // platformName as QGuiApplication::platformName() gives it.

@@ -30,7 +30,7 @@ bool readInteger(const QVariant& value, qint64* out)
 } // namespace
 
 KeyboardShortcut::KeyboardShortcut(int key, Qt::KeyboardModifiers modifiers)
-    : m_key(key), m_modifiers(modifiers & shortcutModifiers)
+    : _key(key), _modifiers(modifiers & shortcutModifiers)
 {
 }
 
@@ -58,12 +58,12 @@ KeyboardShortcut KeyboardShortcut::fromSettingsValue(const QVariant& value)
 
 QVariant KeyboardShortcut::toSettingsValue() const
 {
-    return QVariantMap{{keyCodeKey, m_key}, {modifierFlagsKey, m_modifiers.toInt()}};
+    return QVariantMap{{keyCodeKey, _key}, {modifierFlagsKey, _modifiers.toInt()}};
 }
 
 QKeyCombination KeyboardShortcut::toKeyCombination() const
 {
-    return QKeyCombination(m_modifiers, Qt::Key(m_key));
+    return QKeyCombination(_modifiers, Qt::Key(_key));
 }
 
 QString KeyboardShortcut::toString() const

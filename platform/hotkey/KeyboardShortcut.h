@@ -25,20 +25,20 @@ public:
     static KeyboardShortcut fromSettingsValue(const QVariant& value);
     QVariant toSettingsValue() const;
 
-    int key() const { return m_key; }
-    Qt::KeyboardModifiers modifiers() const { return m_modifiers; }
+    int key() const { return _key; }
+    Qt::KeyboardModifiers modifiers() const { return _modifiers; }
     QKeyCombination toKeyCombination() const;
 
-    bool isEmpty() const { return m_key == 0 && m_modifiers == Qt::NoModifier; }
-    bool hasKey() const { return m_key != 0; }
-    bool hasModifiers() const { return m_modifiers != Qt::NoModifier; }
+    bool isEmpty() const { return _key == 0 && _modifiers == Qt::NoModifier; }
+    bool hasKey() const { return _key != 0; }
+    bool hasModifiers() const { return _modifiers != Qt::NoModifier; }
 
     // "Ctrl+Alt+T", for messages and the log.
     QString toString() const;
 
     friend bool operator==(const KeyboardShortcut& a, const KeyboardShortcut& b)
     {
-        return a.m_key == b.m_key && a.m_modifiers == b.m_modifiers;
+        return a._key == b._key && a._modifiers == b._modifiers;
     }
 
     // The modifiers a global shortcut can hold; keypad and group-switch bits are not
@@ -47,8 +47,8 @@ public:
         Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier};
 
 private:
-    int m_key = 0;
-    Qt::KeyboardModifiers m_modifiers;
+    int _key = 0;
+    Qt::KeyboardModifiers _modifiers;
 };
 
 } // namespace velmora

@@ -55,21 +55,21 @@ namespace velmora {
 const QString PortalGlobalHotkey::shortcutId = QStringLiteral("toggle-clock");
 
 PortalGlobalHotkey::PortalGlobalHotkey(const QDBusConnection& bus, QObject* parent)
-    : GlobalHotkey(parent), m_bus(bus)
+    : GlobalHotkey(parent), _bus(bus)
 {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     // QtDBus refuses a slot taking an object path until the type is registered by hand.
     qRegisterMetaType<QDBusObjectPath>();
-    m_bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
-                  SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    _bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
+                 SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
 }
 
 PortalGlobalHotkey::~PortalGlobalHotkey()
 {
     unregisterShortcut();
-    m_bus.disconnect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"),
-                     this, SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    _bus.disconnect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"),
+                    this, SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
 }
 
 bool PortalGlobalHotkey::isAvailable(const QDBusConnection& bus)
@@ -121,12 +121,12 @@ bool PortalGlobalHotkey::registerShortcut(const KeyboardShortcut& shortcut)
 void PortalGlobalHotkey::unregisterShortcut()
 {
     stopListening();
-    if (!m_session.isEmpty()) {
+    if (!_session.isEmpty()) {
         // Closing the session releases the shortcut in the desktop.
-        m_bus.call(QDBusMessage::createMethodCall(portalService, m_session, sessionInterface,
-                                                  QStringLiteral("Close")),
-                   QDBus::NoBlock);
-        m_session.clear();
+        _bus.call(QDBusMessage::createMethodCall(portalService, _session, sessionInterface,
+                                                 QStringLiteral("Close")),
+                  QDBus::NoBlock);
+        _session.clear();
     }
     setShortcut(KeyboardShortcut());
     setState(State::Unregistered);
@@ -138,47 +138,47 @@ bool PortalGlobalHotkey::startRequest(Step step, const QString& method, QVariant
     // Listen before asking: the Response may come right after the method's reply.
     const QString token = newToken();
     options.insert(QStringLiteral("handle_token"), token);
-    m_step = step;
-    m_requestPath = requestPathFor(token);
-    m_bus.connect(portalService, m_requestPath, requestInterface, QStringLiteral("Response"), this,
-                  SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
+    _step = step;
+    _requestPath = requestPathFor(token);
+    _bus.connect(portalService, _requestPath, requestInterface, QStringLiteral("Response"), this,
+                 SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
 
     QDBusMessage call =
         QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, method);
     arguments << options;
     call.setArguments(arguments);
-    const QDBusReply<QDBusObjectPath> handle = m_bus.call(call, QDBus::Block, callTimeoutMs);
+    const QDBusReply<QDBusObjectPath> handle = _bus.call(call, QDBus::Block, callTimeoutMs);
     if (!handle.isValid()) {
         stopListening();
         return fail(
             tr("The desktop portal refused the shortcut: %1").arg(handle.error().message()));
     }
-    if (handle.value().path() != m_requestPath) {
+    if (handle.value().path() != _requestPath) {
         // Portals before 0.9 chose the request path themselves.
-        m_bus.disconnect(portalService, m_requestPath, requestInterface, QStringLiteral("Response"),
-                         this, SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
-        m_requestPath = handle.value().path();
-        m_bus.connect(portalService, m_requestPath, requestInterface, QStringLiteral("Response"),
-                      this, SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
+        _bus.disconnect(portalService, _requestPath, requestInterface, QStringLiteral("Response"),
+                        this, SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
+        _requestPath = handle.value().path();
+        _bus.connect(portalService, _requestPath, requestInterface, QStringLiteral("Response"),
+                     this, SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
     }
     return true;
 }
 
 void PortalGlobalHotkey::stopListening()
 {
-    if (!m_requestPath.isEmpty())
-        m_bus.disconnect(portalService, m_requestPath, requestInterface, QStringLiteral("Response"),
-                         this, SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
-    m_requestPath.clear();
-    m_step = Step::None;
+    if (!_requestPath.isEmpty())
+        _bus.disconnect(portalService, _requestPath, requestInterface, QStringLiteral("Response"),
+                        this, SLOT(onResponse(uint, QVariantMap, QDBusMessage)));
+    _requestPath.clear();
+    _step = Step::None;
 }
 
 void PortalGlobalHotkey::onResponse(uint response, const QVariantMap& results,
                                     const QDBusMessage& message)
 {
-    if (message.path() != m_requestPath)
+    if (message.path() != _requestPath)
         return;
-    const Step step = m_step;
+    const Step step = _step;
     stopListening();
     if (response != 0) {
         // 1: the user cancelled; 2: anything else.
@@ -189,10 +189,10 @@ void PortalGlobalHotkey::onResponse(uint response, const QVariantMap& results,
     if (step == Step::CreatingSession) {
         const QVariant handle = results.value(QStringLiteral("session_handle"));
         // Named a string in the portal's description; some desktops send an object path.
-        m_session = handle.metaType() == QMetaType::fromType<QDBusObjectPath>()
-                        ? handle.value<QDBusObjectPath>().path()
-                        : handle.toString();
-        if (m_session.isEmpty()) {
+        _session = handle.metaType() == QMetaType::fromType<QDBusObjectPath>()
+                       ? handle.value<QDBusObjectPath>().path()
+                       : handle.toString();
+        if (_session.isEmpty()) {
             fail(tr("The desktop portal gave no shortcut session."));
             return;
         }
@@ -222,7 +222,7 @@ void PortalGlobalHotkey::bindShortcut()
         {{QStringLiteral("description"), tr("Start or stop the clock")},
          {QStringLiteral("preferred_trigger"), triggerFor(this->shortcut())}}};
     startRequest(Step::Binding, QStringLiteral("BindShortcuts"),
-                 {QVariant::fromValue(QDBusObjectPath(m_session)),
+                 {QVariant::fromValue(QDBusObjectPath(_session)),
                   QVariant::fromValue(QList<PortalShortcut>{shortcut}), QString()},
                  {});
 }
@@ -230,7 +230,7 @@ void PortalGlobalHotkey::bindShortcut()
 void PortalGlobalHotkey::onActivated(const QDBusObjectPath& session, const QString& id, qulonglong,
                                      const QVariantMap&)
 {
-    if (state() == State::Registered && session.path() == m_session && id == shortcutId)
+    if (state() == State::Registered && session.path() == _session && id == shortcutId)
         emit activated();
 }
 
@@ -238,7 +238,7 @@ QString PortalGlobalHotkey::requestPathFor(const QString& token) const
 {
     // /org/freedesktop/portal/desktop/request/SENDER/TOKEN, SENDER being the unique
     // name without the colon and with dots as underscores.
-    QString sender = m_bus.baseService();
+    QString sender = _bus.baseService();
     sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
     return portalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
@@ -246,7 +246,7 @@ QString PortalGlobalHotkey::requestPathFor(const QString& token) const
 QString PortalGlobalHotkey::newToken()
 {
     return QStringLiteral("velmora%1_%2")
-        .arg(++m_tokens)
+        .arg(++_tokens)
         .arg(QRandomGenerator::global()->generate());
 }
 

@@ -52,11 +52,11 @@ private:
     QString requestPathFor(const QString& token) const;
     QString newToken();
 
-    QDBusConnection m_bus;
-    Step m_step = Step::None;
-    QString m_requestPath;
-    QString m_session;
-    int m_tokens = 0;
+    QDBusConnection _bus;
+    Step _step = Step::None;
+    QString _requestPath;
+    QString _session;
+    int _tokens = 0;
 };
 
 } // namespace velmora

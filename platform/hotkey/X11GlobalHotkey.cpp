@@ -118,15 +118,15 @@ struct X11GlobalHotkey::Keyboard
 };
 
 X11GlobalHotkey::X11GlobalHotkey(xcb_connection_t* connection, quint32 rootWindow, QObject* parent)
-    : GlobalHotkey(parent), m_connection(connection), m_root(rootWindow)
+    : GlobalHotkey(parent), _connection(connection), _root(rootWindow)
 {
     // Clients of the X keyboard extension (Qt is one) hear of keymap changes through
     // its events instead of the core MappingNotify.
     const char xkb[] = "XKEYBOARD";
     xcb_query_extension_reply_t* extension = xcb_query_extension_reply(
-        m_connection, xcb_query_extension(m_connection, sizeof xkb - 1, xkb), nullptr);
+        _connection, xcb_query_extension(_connection, sizeof xkb - 1, xkb), nullptr);
     if (extension != nullptr && extension->present)
-        m_xkbEvent = extension->first_event;
+        _xkbEvent = extension->first_event;
     std::free(extension);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -173,25 +173,25 @@ bool X11GlobalHotkey::grab()
     if (!symbol)
         return failUnusableKey();
 
-    m_keyboard = std::make_unique<Keyboard>(m_connection);
-    m_keycodes = m_keyboard->keycodesFor(symbol->keysym);
-    if (m_keycodes.isEmpty())
+    _keyboard = std::make_unique<Keyboard>(_connection);
+    _keycodes = _keyboard->keycodesFor(symbol->keysym);
+    if (_keycodes.isEmpty())
         return fail(
             tr("The key of the shortcut %1 is not on this keyboard.").arg(shortcut.toString()));
-    m_modifiers = m_keyboard->maskFor(shortcut.modifiers());
-    m_lockMasks = m_keyboard->lockMasks();
+    _modifiers = _keyboard->maskFor(shortcut.modifiers());
+    _lockMasks = _keyboard->lockMasks();
 
     // One grab per keycode and per combination of the lock keys, as X matches the
     // modifier state exactly.
     QVector<xcb_void_cookie_t> cookies;
-    for (const quint8 keycode : std::as_const(m_keycodes))
-        for (const quint16 variant : m_keyboard->lockVariants())
-            cookies.append(xcb_grab_key_checked(m_connection, 0, m_root, m_modifiers | variant,
+    for (const quint8 keycode : std::as_const(_keycodes))
+        for (const quint16 variant : _keyboard->lockVariants())
+            cookies.append(xcb_grab_key_checked(_connection, 0, _root, _modifiers | variant,
                                                 keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool taken = false;
     bool failed = false;
     for (const xcb_void_cookie_t& cookie : std::as_const(cookies)) {
-        xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
+        xcb_generic_error_t* error = xcb_request_check(_connection, cookie);
         if (error != nullptr) {
             failed = true;
             taken = taken || error->error_code == badAccess;
@@ -218,32 +218,36 @@ void X11GlobalHotkey::unregisterShortcut()
 
 void X11GlobalHotkey::ungrab()
 {
-    if (!m_keycodes.isEmpty() && m_keyboard) {
+    if (!_keycodes.isEmpty() && _keyboard) {
         // Ungrabbing with AnyModifier would also drop grabs of ours on other combinations,
         // so each variant goes the way it came.
-        for (const quint8 keycode : std::as_const(m_keycodes))
-            for (const quint16 variant : m_keyboard->lockVariants())
-                xcb_ungrab_key(m_connection, keycode, m_root, m_modifiers | variant);
-        xcb_flush(m_connection);
+        for (const quint8 keycode : std::as_const(_keycodes))
+            for (const quint16 variant : _keyboard->lockVariants())
+                xcb_ungrab_key(_connection, keycode, _root, _modifiers | variant);
+        xcb_flush(_connection);
     }
-    m_keycodes.clear();
-    m_keyDown = false;
+    _keycodes.clear();
+    _keyDown = false;
 }
 
 void X11GlobalHotkey::regrabAfterKeyboardChange()
 {
-    m_regrabPending = false;
+    _regrabPending = false;
     if (state() != State::Registered)
         return;
+    // A key held down through the change (xdotool and some layout switchers announce a new
+    // keyboard as the key goes down) is still the same press: its repeats toggle nothing.
+    const bool keyDown = m_keyDown;
     ungrab();
     grab();
+    m_keyDown = keyDown;
 }
 
 bool X11GlobalHotkey::isKeyboardChange(const void* event, quint8 type) const
 {
     if (type == XCB_MAPPING_NOTIFY)
         return true;
-    if (m_xkbEvent == 0 || type != m_xkbEvent)
+    if (_xkbEvent == 0 || type != _xkbEvent)
         return false;
     // The second byte says which keyboard event: 0 a new keyboard (another layout),
     // 1 a changed keymap. The rest (state changes) come with every modifier press.
@@ -253,7 +257,7 @@ bool X11GlobalHotkey::isKeyboardChange(const void* event, quint8 type) const
 
 bool X11GlobalHotkey::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (m_keycodes.isEmpty() || eventType != "xcb_generic_event_t")
+    if (_keycodes.isEmpty() || eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const quint8 type = event->response_type & 0x7f;
@@ -261,8 +265,8 @@ bool X11GlobalHotkey::nativeEventFilter(const QByteArray& eventType, void* messa
     if (isKeyboardChange(event, type)) {
         // The keyboard changed (another layout, xmodmap): the key may sit elsewhere now.
         // Qt reads the event too; grab anew once it has, once for a burst of changes.
-        if (!m_regrabPending) {
-            m_regrabPending = true;
+        if (!_regrabPending) {
+            _regrabPending = true;
             QTimer::singleShot(0, this, &X11GlobalHotkey::regrabAfterKeyboardChange);
         }
         return false;
@@ -270,25 +274,25 @@ bool X11GlobalHotkey::nativeEventFilter(const QByteArray& eventType, void* messa
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     const auto* key = static_cast<const xcb_key_press_event_t*>(message);
-    if (!m_keycodes.contains(key->detail))
+    if (!_keycodes.contains(key->detail))
         return false;
-    const quint16 significant = 0xff & ~m_lockMasks; // modifier bits, without buttons
+    const quint16 significant = 0xff & ~_lockMasks; // modifier bits, without buttons
     if (type == XCB_KEY_RELEASE) {
-        if (!m_keyDown)
+        if (!_keyDown)
             return false;
-        m_keyDown = false;
-        m_lastReleaseTime = key->time;
+        _keyDown = false;
+        _lastReleaseTime = key->time;
         return true;
     }
-    if ((key->state & significant) != m_modifiers)
+    if ((key->state & significant) != _modifiers)
         return false;
     // A key held down repeats: as presses alone, or as release and press at the same
     // instant. One press is one toggle. Repeats follow each other within a fraction of
     // a second, so a press long after the last one counts even if its release was lost.
-    const bool heldDown = m_keyDown && quint32(key->time - m_lastPressTime) < 1000;
-    const bool repeat = heldDown || (m_lastReleaseTime != 0 && key->time == m_lastReleaseTime);
-    m_keyDown = true;
-    m_lastPressTime = key->time;
+    const bool heldDown = _keyDown && quint32(key->time - _lastPressTime) < 1000;
+    const bool repeat = heldDown || (_lastReleaseTime != 0 && key->time == _lastReleaseTime);
+    _keyDown = true;
+    _lastPressTime = key->time;
     if (!repeat)
         emit activated();
     return true;

@@ -40,17 +40,17 @@ private:
     bool isKeyboardChange(const void* event, quint8 type) const;
 
     struct Keyboard;
-    xcb_connection_t* m_connection;
-    quint32 m_root;
-    std::unique_ptr<Keyboard> m_keyboard;
-    QVector<quint8> m_keycodes; // every keycode that yields the shortcut's key
-    quint16 m_modifiers = 0;    // the X modifier mask of the shortcut
-    quint16 m_lockMasks = 0;    // the masks that do not matter: Caps, Num and Scroll Lock
-    bool m_keyDown = false;     // held down: further presses are the key repeating
-    quint32 m_lastPressTime = 0;
-    quint32 m_lastReleaseTime = 0;
-    quint8 m_xkbEvent = 0; // the X keyboard extension's event code; 0 without it
-    bool m_regrabPending = false;
+    xcb_connection_t* _connection;
+    quint32 _root;
+    std::unique_ptr<Keyboard> _keyboard;
+    QVector<quint8> _keycodes; // every keycode that yields the shortcut's key
+    quint16 _modifiers = 0;    // the X modifier mask of the shortcut
+    quint16 _lockMasks = 0;    // the masks that do not matter: Caps, Num and Scroll Lock
+    bool _keyDown = false;     // held down: further presses are the key repeating
+    quint32 _lastPressTime = 0;
+    quint32 _lastReleaseTime = 0;
+    quint8 _xkbEvent = 0; // the X keyboard extension's event code; 0 without it
+    bool _regrabPending = false;
 };
 
 } // namespace velmora

@@ -8,31 +8,31 @@
 namespace velmora {
 
 DBusIdleTimeSource::DBusIdleTimeSource(const QDBusConnection& bus, Method method, QString name)
-    : m_bus(bus), m_method(std::move(method)), m_name(std::move(name))
+    : _bus(bus), _method(std::move(method)), _name(std::move(name))
 {
     // Asking once tells apart a service that is present and implements the method from
     // one that is absent or refuses (GNOME Shell owns org.freedesktop.ScreenSaver
     // without this method; KDE refuses it on Wayland).
-    m_available = m_bus.isConnected() && DBusIdleTimeSource::idleSeconds().has_value();
+    _available = _bus.isConnected() && DBusIdleTimeSource::idleSeconds().has_value();
 }
 
 QString DBusIdleTimeSource::name() const
 {
-    return m_name;
+    return _name;
 }
 
 bool DBusIdleTimeSource::isAvailable() const
 {
-    return m_available;
+    return _available;
 }
 
 std::optional<double> DBusIdleTimeSource::idleSeconds()
 {
-    if (!m_bus.isConnected())
+    if (!_bus.isConnected())
         return std::nullopt;
-    const QDBusMessage call = QDBusMessage::createMethodCall(m_method.service, m_method.path,
-                                                             m_method.interface, m_method.member);
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, callTimeoutMs);
+    const QDBusMessage call = QDBusMessage::createMethodCall(_method.service, _method.path,
+                                                             _method.interface, _method.member);
+    const QDBusMessage reply = _bus.call(call, QDBus::Block, callTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
         return std::nullopt;
 

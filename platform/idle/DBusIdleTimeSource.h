@@ -31,10 +31,10 @@ public:
     static constexpr int callTimeoutMs = 500;
 
 private:
-    QDBusConnection m_bus;
-    Method m_method;
-    QString m_name;
-    bool m_available = false;
+    QDBusConnection _bus;
+    Method _method;
+    QString _name;
+    bool _available = false;
 };
 
 } // namespace velmora

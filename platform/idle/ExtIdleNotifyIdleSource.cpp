@@ -129,7 +129,7 @@ ExtIdleNotifyIdleSource::ExtIdleNotifyIdleSource(const QString& socketName)
         QObject::connect(connection->readable.get(), &QSocketNotifier::activated,
                          [raw] { raw->dispatchPending(); });
     }
-    m_connection = std::move(connection);
+    _connection = std::move(connection);
 }
 
 ExtIdleNotifyIdleSource::~ExtIdleNotifyIdleSource() = default;
@@ -141,19 +141,19 @@ QString ExtIdleNotifyIdleSource::name() const
 
 bool ExtIdleNotifyIdleSource::isAvailable() const
 {
-    return m_connection != nullptr;
+    return _connection != nullptr;
 }
 
 std::optional<double> ExtIdleNotifyIdleSource::idleSeconds()
 {
-    if (m_connection == nullptr)
+    if (_connection == nullptr)
         return std::nullopt;
-    m_connection->dispatchPending();
-    if (!m_connection->healthy())
+    _connection->dispatchPending();
+    if (!_connection->healthy())
         return std::nullopt;
-    if (!m_connection->lastInputAt)
+    if (!_connection->lastInputAt)
         return 0.0;
-    const double idle = bootTimeSeconds() - *m_connection->lastInputAt;
+    const double idle = bootTimeSeconds() - *_connection->lastInputAt;
     return idle > 0.0 ? idle : 0.0;
 }
 

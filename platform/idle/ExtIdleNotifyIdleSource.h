@@ -36,7 +36,7 @@ public:
 
 private:
     struct Connection;
-    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<Connection> _connection;
 };
 
 } // namespace velmora

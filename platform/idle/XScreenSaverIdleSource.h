@@ -27,9 +27,9 @@ public:
     std::optional<double> idleSeconds() override;
 
 private:
-    xcb_connection_t* m_connection = nullptr;
-    quint32 m_root = 0;
-    bool m_available = false;
+    xcb_connection_t* _connection = nullptr;
+    quint32 _root = 0;
+    bool _available = false;
 };
 
 } // namespace velmora

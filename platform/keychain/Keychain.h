@@ -30,10 +30,6 @@ public:
                          QString* error = nullptr) = 0;
     virtual Status remove(const QString& itemName, const QString& account,
                           QString* error = nullptr) = 0;
-
-    // The process-wide keychain: the Secret Service unless a test installed another.
-    static Keychain& instance();
-    static void setInstance(Keychain* keychain); // not owned; nullptr restores the default
 };
 
 } // namespace velmora

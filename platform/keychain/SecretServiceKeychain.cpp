@@ -121,22 +121,22 @@ class ItemAttributes
 {
 public:
     ItemAttributes(const QString& itemName, const QString& account)
-        : m_service(itemName.toUtf8()), m_account(account.toUtf8()),
-          m_table(g_hash_table_new(g_str_hash, g_str_equal))
+        : _service(itemName.toUtf8()), _account(account.toUtf8()),
+          _table(g_hash_table_new(g_str_hash, g_str_equal))
     {
-        g_hash_table_insert(m_table, const_cast<char*>("service"), m_service.data());
-        g_hash_table_insert(m_table, const_cast<char*>("account"), m_account.data());
+        g_hash_table_insert(_table, const_cast<char*>("service"), _service.data());
+        g_hash_table_insert(_table, const_cast<char*>("account"), _account.data());
     }
-    ~ItemAttributes() { g_hash_table_unref(m_table); }
+    ~ItemAttributes() { g_hash_table_unref(_table); }
     ItemAttributes(const ItemAttributes&) = delete;
     ItemAttributes& operator=(const ItemAttributes&) = delete;
 
-    GHashTable* table() const { return m_table; }
+    GHashTable* table() const { return _table; }
 
 private:
-    QByteArray m_service;
-    QByteArray m_account;
-    GHashTable* m_table;
+    QByteArray _service;
+    QByteArray _account;
+    GHashTable* _table;
 };
 
 // Connects to the service and searches the items of one item name and account,
@@ -145,47 +145,47 @@ class ItemSearch
 {
 public:
     ItemSearch(const QString& itemName, const QString& account, int flags, const char* purpose)
-        : m_attributes(itemName, account), m_service(connectToService(&m_failureMessage))
+        : _attributes(itemName, account), _service(connectToService(&_failureMessage))
     {
-        if (!m_service) {
-            m_failedStatus = Keychain::Status::Unavailable;
+        if (!_service) {
+            _failedStatus = Keychain::Status::Unavailable;
             return;
         }
         GError* error = nullptr;
-        m_items = secret_service_search_sync(m_service, passwordSchema(), m_attributes.table(),
-                                             SecretSearchFlags(SECRET_SEARCH_UNLOCK | flags),
-                                             nullptr, &error);
+        _items = secret_service_search_sync(_service, passwordSchema(), _attributes.table(),
+                                            SecretSearchFlags(SECRET_SEARCH_UNLOCK | flags),
+                                            nullptr, &error);
         if (error)
-            m_failedStatus = failure(error, purpose, &m_failureMessage);
+            _failedStatus = failure(error, purpose, &_failureMessage);
     }
     ~ItemSearch()
     {
-        g_list_free_full(m_items, g_object_unref);
-        if (m_service)
-            g_object_unref(m_service);
+        g_list_free_full(_items, g_object_unref);
+        if (_service)
+            g_object_unref(_service);
     }
     ItemSearch(const ItemSearch&) = delete;
     ItemSearch& operator=(const ItemSearch&) = delete;
 
-    bool succeeded() const { return m_failedStatus == Keychain::Status::Ok; }
+    bool succeeded() const { return _failedStatus == Keychain::Status::Ok; }
     Keychain::Status failedStatus(QString* message) const
     {
         if (message)
-            *message = m_failureMessage;
-        return m_failedStatus;
+            *message = _failureMessage;
+        return _failedStatus;
     }
-    SecretService* service() const { return m_service; }
-    GHashTable* attributes() const { return m_attributes.table(); }
-    GList* items() const { return m_items; }
+    SecretService* service() const { return _service; }
+    GHashTable* attributes() const { return _attributes.table(); }
+    GList* items() const { return _items; }
     // Without SECRET_SEARCH_ALL the one item found, unlocked if any was.
-    SecretItem* firstItem() const { return m_items ? SECRET_ITEM(m_items->data) : nullptr; }
+    SecretItem* firstItem() const { return _items ? SECRET_ITEM(_items->data) : nullptr; }
 
 private:
-    ItemAttributes m_attributes;
-    QString m_failureMessage;
-    SecretService* m_service;
-    GList* m_items = nullptr;
-    Keychain::Status m_failedStatus = Keychain::Status::Ok;
+    ItemAttributes _attributes;
+    QString _failureMessage;
+    SecretService* _service;
+    GList* _items = nullptr;
+    Keychain::Status _failedStatus = Keychain::Status::Ok;
 };
 
 QByteArray secretBytes(SecretItem* item, GError** error)

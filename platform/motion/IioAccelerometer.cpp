@@ -74,20 +74,20 @@ void say(const MotionSensor::LogReceiver& log, const QString& line)
 
 } // namespace
 
-IioAccelerometer::IioAccelerometer(const QString& root) : m_root(root)
+IioAccelerometer::IioAccelerometer(const QString& root) : _root(root)
 {
-    if (m_root.isEmpty())
-        m_root = qEnvironmentVariable("VELMORA_IIO_ROOT");
-    if (m_root.isEmpty())
-        m_root = QStringLiteral("/sys/bus/iio/devices");
+    if (_root.isEmpty())
+        _root = qEnvironmentVariable("VELMORA_IIO_ROOT");
+    if (_root.isEmpty())
+        _root = QStringLiteral("/sys/bus/iio/devices");
 }
 
 bool IioAccelerometer::start(const LogReceiver& log)
 {
-    m_device.clear();
-    m_name.clear();
+    _device.clear();
+    _name.clear();
     QStringList devices =
-        QDir(m_root).entryList({QStringLiteral("iio:device*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        QDir(_root).entryList({QStringLiteral("iio:device*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     // iio:device2 before iio:device10.
     const auto number = [](const QString& device) {
         return device.mid(int(std::strlen("iio:device"))).toInt();
@@ -95,10 +95,10 @@ bool IioAccelerometer::start(const LogReceiver& log)
     std::sort(devices.begin(), devices.end(),
               [&](const QString& a, const QString& b) { return number(a) < number(b); });
     for (const QString& device : std::as_const(devices)) {
-        if (open(m_root + QLatin1Char('/') + device, log))
+        if (open(_root + QLatin1Char('/') + device, log))
             return true;
     }
-    say(log, QStringLiteral("No accelerometer found in %1.").arg(m_root));
+    say(log, QStringLiteral("No accelerometer found in %1.").arg(_root));
     return false;
 }
 
@@ -153,40 +153,40 @@ bool IioAccelerometer::open(const QString& device, const LogReceiver& log)
         break;
     }
 
-    m_axes = axes;
-    m_mountMatrix = mountMatrix;
-    m_device = device;
+    _axes = axes;
+    _mountMatrix = mountMatrix;
+    _device = device;
     if (!readUncalibratedSample()) {
         say(log, QStringLiteral("%1: the accelerometer could not be read; not used.").arg(device));
-        m_device.clear();
+        _device.clear();
         return false;
     }
-    m_name = QString::fromUtf8(
+    _name = QString::fromUtf8(
         readAttribute(folder.filePath(QStringLiteral("name"))).value_or(folder.dirName().toUtf8()));
-    say(log, QStringLiteral("Using the accelerometer %1 (%2).").arg(m_name, device));
+    say(log, QStringLiteral("Using the accelerometer %1 (%2).").arg(_name, device));
     return true;
 }
 
 QString IioAccelerometer::name() const
 {
-    return m_name;
+    return _name;
 }
 
 std::optional<MotionSample> IioAccelerometer::readUncalibratedSample()
 {
-    if (m_device.isEmpty())
+    if (_device.isEmpty())
         return std::nullopt;
     std::array<double, 3> sensor{};
     for (int i = 0; i < 3; ++i) {
-        const std::optional<qlonglong> raw = readInteger(m_axes[i].rawPath);
+        const std::optional<qlonglong> raw = readInteger(_axes[i].rawPath);
         if (!raw)
             return std::nullopt;
-        sensor[i] = (double(*raw) + m_axes[i].offset) * m_axes[i].scale / standardGravity;
+        sensor[i] = (double(*raw) + _axes[i].offset) * _axes[i].scale / standardGravity;
     }
     std::array<double, 3> device{};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            device[row] += m_mountMatrix[row][column] * sensor[column];
+            device[row] += _mountMatrix[row][column] * sensor[column];
     return MotionSample{float(device[0]), float(device[1]), float(device[2])};
 }
 

@@ -24,9 +24,9 @@ public:
     QString name() const override;
     std::optional<MotionSample> readUncalibratedSample() override;
 
-    QString root() const { return m_root; }
+    QString root() const { return _root; }
     // The device folder in use; empty before a successful start.
-    QString devicePath() const { return m_device; }
+    QString devicePath() const { return _device; }
 
     static constexpr double standardGravity = 9.80665; // m/s² in one g
 
@@ -39,11 +39,11 @@ private:
     };
     bool open(const QString& device, const LogReceiver& log);
 
-    QString m_root;
-    QString m_device;
-    QString m_name;
-    std::array<Axis, 3> m_axes;
-    std::array<std::array<double, 3>, 3> m_mountMatrix{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    QString _root;
+    QString _device;
+    QString _name;
+    std::array<Axis, 3> _axes;
+    std::array<std::array<double, 3>, 3> _mountMatrix{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 };
 
 } // namespace velmora

@@ -7,7 +7,7 @@ std::optional<MotionSample> MotionSensor::readSample()
     const std::optional<MotionSample> measured = readUncalibratedSample();
     if (!measured)
         return std::nullopt;
-    return m_calibration.apply(*measured);
+    return _calibration.apply(*measured);
 }
 
 bool MotionSensor::loadCalibration(const QVariantMap& stored)
@@ -15,7 +15,7 @@ bool MotionSensor::loadCalibration(const QVariantMap& stored)
     const std::optional<MotionCalibration> calibration = MotionCalibration::fromVariantMap(stored);
     if (!calibration)
         return false;
-    m_calibration = *calibration;
+    _calibration = *calibration;
     return true;
 }
 

@@ -33,16 +33,16 @@ public:
     // A reading with the calibration applied; nullopt when it could not be read.
     std::optional<MotionSample> readSample();
 
-    MotionCalibration calibration() const { return m_calibration; }
-    void setCalibration(const MotionCalibration& calibration) { m_calibration = calibration; }
+    MotionCalibration calibration() const { return _calibration; }
+    void setCalibration(const MotionCalibration& calibration) { _calibration = calibration; }
 
     // Takes the calibration the settings hold; an unreadable one is refused (false) and
     // the current calibration stays.
     bool loadCalibration(const QVariantMap& stored);
-    QVariantMap storedCalibration() const { return m_calibration.toVariantMap(); }
+    QVariantMap storedCalibration() const { return _calibration.toVariantMap(); }
 
 private:
-    MotionCalibration m_calibration;
+    MotionCalibration _calibration;
 };
 
 } // namespace velmora

@@ -41,7 +41,7 @@ class BinaryReader
 {
 public:
     explicit BinaryReader(const QByteArray& bytes)
-        : m_data(reinterpret_cast<const uchar*>(bytes.constData())), m_size(quint64(bytes.size()))
+        : _data(reinterpret_cast<const uchar*>(bytes.constData())), _size(quint64(bytes.size()))
     {
     }
 
@@ -49,19 +49,19 @@ public:
     {
         std::optional<QVariant> result;
         if (readTrailer()) {
-            if (const std::optional<Decoded> root = object(m_topObject, 0))
+            if (const std::optional<Decoded> root = object(_topObject, 0))
                 result = root->value;
         }
         if (!result && error)
-            *error = m_error;
+            *error = _error;
         return result;
     }
 
 private:
     std::nullopt_t fail(const QString& reason)
     {
-        if (m_error.isEmpty())
-            m_error = reason;
+        if (_error.isEmpty())
+            _error = reason;
         return std::nullopt;
     }
     std::nullopt_t damaged(const QString& what)
@@ -74,47 +74,47 @@ private:
     {
         quint64 value = 0;
         for (int i = 0; i < size; ++i)
-            value = (value << 8) | m_data[position + quint64(i)];
+            value = (value << 8) | _data[position + quint64(i)];
         return value;
     }
 
     bool readTrailer()
     {
-        if (m_size < quint64(kHeaderSize + kTrailerSize)) {
+        if (_size < quint64(kHeaderSize + kTrailerSize)) {
             damaged(QStringLiteral("it is too short"));
             return false;
         }
-        const quint64 trailer = m_size - kTrailerSize;
-        m_offsetSize = m_data[trailer + 6];
-        m_referenceSize = m_data[trailer + 7];
-        m_objectCount = number(trailer + 8, 8);
-        m_topObject = number(trailer + 16, 8);
-        m_offsetTable = number(trailer + 24, 8);
-        if (m_offsetSize < 1 || m_offsetSize > 8 || m_referenceSize < 1 || m_referenceSize > 8) {
+        const quint64 trailer = _size - kTrailerSize;
+        _offsetSize = _data[trailer + 6];
+        _referenceSize = _data[trailer + 7];
+        _objectCount = number(trailer + 8, 8);
+        _topObject = number(trailer + 16, 8);
+        _offsetTable = number(trailer + 24, 8);
+        if (_offsetSize < 1 || _offsetSize > 8 || _referenceSize < 1 || _referenceSize > 8) {
             damaged(QStringLiteral("its trailer gives impossible sizes"));
             return false;
         }
         // Objects lie between the header and the offset table, which ends at the trailer.
-        if (m_offsetTable < quint64(kHeaderSize) || m_offsetTable > trailer || m_objectCount == 0 ||
-            m_objectCount > (trailer - m_offsetTable) / m_offsetSize) {
+        if (_offsetTable < quint64(kHeaderSize) || _offsetTable > trailer || _objectCount == 0 ||
+            _objectCount > (trailer - _offsetTable) / _offsetSize) {
             damaged(QStringLiteral("its offset table lies outside the file"));
             return false;
         }
-        if (m_topObject >= m_objectCount) {
+        if (_topObject >= _objectCount) {
             damaged(QStringLiteral("its top object does not exist"));
             return false;
         }
-        m_valueLimit = PlistConversion::valueLimit(m_objectCount);
-        m_objects.resize(m_objectCount);
-        m_state.resize(m_objectCount, State::New);
+        _valueLimit = PlistConversion::valueLimit(_objectCount);
+        _objects.resize(_objectCount);
+        _state.resize(_objectCount, State::New);
         return true;
     }
 
     // Where an object starts, checked to lie among the objects.
     std::optional<quint64> offsetOf(quint64 index)
     {
-        const quint64 offset = number(m_offsetTable + index * m_offsetSize, m_offsetSize);
-        if (offset < quint64(kHeaderSize) || offset >= m_offsetTable)
+        const quint64 offset = number(_offsetTable + index * _offsetSize, _offsetSize);
+        if (offset < quint64(kHeaderSize) || offset >= _offsetTable)
             return damaged(QStringLiteral("object %1 lies outside the objects").arg(index));
         return offset;
     }
@@ -123,7 +123,7 @@ private:
     // offset table.
     bool fits(quint64 position, quint64 count, quint64 itemSize)
     {
-        if (position > m_offsetTable || count > (m_offsetTable - position) / itemSize) {
+        if (position > _offsetTable || count > (_offsetTable - position) / itemSize) {
             damaged(QStringLiteral("an object runs past the end of the objects"));
             return false;
         }
@@ -138,7 +138,7 @@ private:
             return quint64(marker & 0xF);
         if (!fits(position, 1, 1))
             return std::nullopt;
-        const quint8 lengthMarker = m_data[position];
+        const quint8 lengthMarker = _data[position];
         const int size = 1 << (lengthMarker & 0xF);
         if ((lengthMarker >> 4) != kInteger || size > 8)
             return damaged(QStringLiteral("a length is no integer"));
@@ -151,9 +151,9 @@ private:
 
     std::optional<Decoded> object(quint64 index, int depth)
     {
-        switch (m_state[index]) {
+        switch (_state[index]) {
         case State::Done:
-            return m_objects[index];
+            return _objects[index];
         case State::InProgress:
             return damaged(QStringLiteral("object %1 contains itself").arg(index));
         case State::New:
@@ -164,18 +164,18 @@ private:
         const std::optional<quint64> offset = offsetOf(index);
         if (!offset)
             return std::nullopt;
-        m_state[index] = State::InProgress;
+        _state[index] = State::InProgress;
         std::optional<Decoded> decoded = objectAt(*offset, depth);
         if (!decoded)
             return std::nullopt; // the read stops at the first error
-        m_state[index] = State::Done;
-        m_objects[index] = *decoded;
+        _state[index] = State::Done;
+        _objects[index] = *decoded;
         return decoded;
     }
 
     std::optional<Decoded> objectAt(quint64 offset, int depth)
     {
-        const quint8 marker = m_data[offset];
+        const quint8 marker = _data[offset];
         quint64 position = offset + 1;
         switch (marker) {
         case kFalse:
@@ -206,11 +206,11 @@ private:
             if (!fits(position, *count, 1))
                 return std::nullopt;
             return Decoded{
-                QByteArray(reinterpret_cast<const char*>(m_data + position), qsizetype(*count))};
+                QByteArray(reinterpret_cast<const char*>(_data + position), qsizetype(*count))};
         case kAsciiString:
             if (!fits(position, *count, 1))
                 return std::nullopt;
-            return Decoded{QString::fromLatin1(reinterpret_cast<const char*>(m_data + position),
+            return Decoded{QString::fromLatin1(reinterpret_cast<const char*>(_data + position),
                                                qsizetype(*count))};
         case kUtf16String:
             return utf16String(position, *count);
@@ -289,17 +289,17 @@ private:
     // The object a reference at position names.
     std::optional<Decoded> referenced(quint64 position, int depth)
     {
-        const quint64 index = number(position, m_referenceSize);
-        if (index >= m_objectCount)
+        const quint64 index = number(position, _referenceSize);
+        if (index >= _objectCount)
             return damaged(
-                QStringLiteral("a reference names object %1 of %2").arg(index).arg(m_objectCount));
+                QStringLiteral("a reference names object %1 of %2").arg(index).arg(_objectCount));
         return object(index, depth);
     }
 
     bool add(Decoded& container, const Decoded& part)
     {
         QString why;
-        if (countPart(container, part, m_valueLimit, &why))
+        if (countPart(container, part, _valueLimit, &why))
             return true;
         fail(why);
         return false;
@@ -307,14 +307,14 @@ private:
 
     std::optional<Decoded> array(quint64 position, quint64 size, int depth)
     {
-        if (!fits(position, size, m_referenceSize))
+        if (!fits(position, size, _referenceSize))
             return std::nullopt;
         QVariantList list;
         list.reserve(qsizetype(size));
         Decoded result;
         for (quint64 i = 0; i < size; ++i) {
             const std::optional<Decoded> element =
-                referenced(position + i * m_referenceSize, depth + 1);
+                referenced(position + i * _referenceSize, depth + 1);
             if (!element || !add(result, *element))
                 return std::nullopt;
             list.append(element->value);
@@ -326,14 +326,13 @@ private:
     std::optional<Decoded> dictionary(quint64 position, quint64 size, int depth)
     {
         // The keys' references, then the values'.
-        if (!fits(position, size, 2 * quint64(m_referenceSize)))
+        if (!fits(position, size, 2 * quint64(_referenceSize)))
             return std::nullopt;
-        const quint64 valuesStart = position + size * m_referenceSize;
+        const quint64 valuesStart = position + size * _referenceSize;
         QVariantMap map;
         Decoded result;
         for (quint64 i = 0; i < size; ++i) {
-            const std::optional<Decoded> key =
-                referenced(position + i * m_referenceSize, depth + 1);
+            const std::optional<Decoded> key = referenced(position + i * _referenceSize, depth + 1);
             if (!key)
                 return std::nullopt;
             if (key->value.typeId() != QMetaType::QString)
@@ -342,7 +341,7 @@ private:
             if (name.contains(QChar::Null))
                 return damaged(QStringLiteral("a dictionary key holds a NUL character"));
             const std::optional<Decoded> value =
-                referenced(valuesStart + i * m_referenceSize, depth + 1);
+                referenced(valuesStart + i * _referenceSize, depth + 1);
             if (!value || !add(result, *key) || !add(result, *value))
                 return std::nullopt;
             map.insert(name, value->value);
@@ -353,17 +352,17 @@ private:
 
     enum class State : quint8 { New, InProgress, Done };
 
-    const uchar* m_data;
-    quint64 m_size;
-    int m_offsetSize = 0;
-    int m_referenceSize = 0;
-    quint64 m_objectCount = 0;
-    quint64 m_topObject = 0;
-    quint64 m_offsetTable = 0;
-    quint64 m_valueLimit = 0;
-    std::vector<Decoded> m_objects;
-    std::vector<State> m_state;
-    QString m_error;
+    const uchar* _data;
+    quint64 _size;
+    int _offsetSize = 0;
+    int _referenceSize = 0;
+    quint64 _objectCount = 0;
+    quint64 _topObject = 0;
+    quint64 _offsetTable = 0;
+    quint64 _valueLimit = 0;
+    std::vector<Decoded> _objects;
+    std::vector<State> _state;
+    QString _error;
 };
 
 } // namespace

@@ -123,11 +123,11 @@ public:
 
     QByteArray bytes(quint32 top) const
     {
-        const int referenceSize = bytesFor(quint64(m_objects.size()));
+        const int referenceSize = bytesFor(quint64(_objects.size()));
         QByteArray out("bplist00");
         std::vector<quint64> offsets;
-        offsets.reserve(m_objects.size());
-        for (const Object& object : m_objects) {
+        offsets.reserve(_objects.size());
+        for (const Object& object : _objects) {
             offsets.push_back(quint64(out.size()));
             out.append(object.bytes.constData(), object.headSize);
             for (qsizetype at = object.headSize; at < object.bytes.size(); at += sizeof(quint32))
@@ -140,7 +140,7 @@ public:
         out.append(QByteArray(6, '\0'));
         out.append(char(offsetSize));
         out.append(char(referenceSize));
-        appendBigEndian(out, m_objects.size(), 8);
+        appendBigEndian(out, _objects.size(), 8);
         appendBigEndian(out, top, 8);
         appendBigEndian(out, offsetTable, 8);
         return out;
@@ -238,17 +238,17 @@ private:
     // The index of an object equal to this one, added now if there is none yet.
     quint32 unique(Object object)
     {
-        const auto found = m_indexes.constFind(object.bytes);
-        if (found != m_indexes.cend())
+        const auto found = _indexes.constFind(object.bytes);
+        if (found != _indexes.cend())
             return found.value();
-        const auto index = quint32(m_objects.size());
-        m_indexes.insert(object.bytes, index);
-        m_objects.push_back(std::move(object));
+        const auto index = quint32(_objects.size());
+        _indexes.insert(object.bytes, index);
+        _objects.push_back(std::move(object));
         return index;
     }
 
-    std::vector<Object> m_objects;
-    QHash<QByteArray, quint32> m_indexes;
+    std::vector<Object> _objects;
+    QHash<QByteArray, quint32> _indexes;
 };
 
 } // namespace

@@ -15,45 +15,45 @@ const QString kUidKey = QStringLiteral("CF$UID");
 class XmlReader
 {
 public:
-    explicit XmlReader(const QByteArray& bytes) : m_xml(bytes) {}
+    explicit XmlReader(const QByteArray& bytes) : _xml(bytes) {}
 
     std::optional<QVariant> read(QString* error)
     {
         std::optional<QVariant> result = document();
-        if (result && m_xml.hasError())
+        if (result && _xml.hasError())
             result = fail(QString());
         if (!result && error)
             *error =
-                m_error.isEmpty()
-                    ? QStringLiteral("The data is not a property list: %1").arg(m_xml.errorString())
-                    : m_error;
+                _error.isEmpty()
+                    ? QStringLiteral("The data is not a property list: %1").arg(_xml.errorString())
+                    : _error;
         return result;
     }
 
 private:
     std::nullopt_t fail(const QString& reason)
     {
-        if (m_error.isEmpty())
-            m_error = reason;
+        if (_error.isEmpty())
+            _error = reason;
         return std::nullopt;
     }
     std::nullopt_t damaged(const QString& what)
     {
         return fail(QStringLiteral("The XML property list is damaged: %1 (line %2).")
                         .arg(what)
-                        .arg(m_xml.lineNumber()));
+                        .arg(_xml.lineNumber()));
     }
 
     // Moves to the next start or end tag, past white space, comments and the like.
     bool nextTag()
     {
-        while (!m_xml.atEnd()) {
-            switch (m_xml.readNext()) {
+        while (!_xml.atEnd()) {
+            switch (_xml.readNext()) {
             case QXmlStreamReader::StartElement:
             case QXmlStreamReader::EndElement:
                 return true;
             case QXmlStreamReader::Characters:
-                if (!m_xml.isWhitespace()) {
+                if (!_xml.isWhitespace()) {
                     damaged(QStringLiteral("text stands where a value belongs"));
                     return false;
                 }
@@ -74,18 +74,18 @@ private:
         if (!nextTag())
             return std::nullopt;
         // Property lists come wrapped in <plist>; a bare value is taken too.
-        const bool wrapped = m_xml.name() == QLatin1String("plist");
-        if (wrapped && (!nextTag() || !m_xml.isStartElement()))
+        const bool wrapped = _xml.name() == QLatin1String("plist");
+        if (wrapped && (!nextTag() || !_xml.isStartElement()))
             return damaged(QStringLiteral("<plist> holds no value"));
         std::optional<QVariant> result = value(0);
         if (!result)
             return std::nullopt;
-        if (wrapped && (!nextTag() || !m_xml.isEndElement()))
+        if (wrapped && (!nextTag() || !_xml.isEndElement()))
             return damaged(QStringLiteral("<plist> holds more than one value"));
-        while (!m_xml.atEnd()) {
-            const QXmlStreamReader::TokenType token = m_xml.readNext();
+        while (!_xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = _xml.readNext();
             if (token == QXmlStreamReader::StartElement ||
-                (token == QXmlStreamReader::Characters && !m_xml.isWhitespace()))
+                (token == QXmlStreamReader::Characters && !_xml.isWhitespace()))
                 return damaged(QStringLiteral("something follows the property list"));
         }
         return result;
@@ -94,24 +94,24 @@ private:
     // The value whose start tag was just read; ends on its end tag.
     std::optional<QVariant> value(int depth)
     {
-        if (++m_values > PlistConversion::kMaxValues)
+        if (++_values > PlistConversion::kMaxValues)
             return fail(tooManyValuesReason(PlistConversion::kMaxValues));
         if (depth > PlistConversion::kMaxDepth)
             return fail(tooDeepReason());
-        const QStringView name = m_xml.name();
+        const QStringView name = _xml.name();
         if (name == QLatin1String("dict"))
             return dictionary(depth);
         if (name == QLatin1String("array"))
             return array(depth);
         if (name == QLatin1String("true") || name == QLatin1String("false")) {
             const bool truth = name == QLatin1String("true");
-            if (!m_xml.readElementText().trimmed().isEmpty())
+            if (!_xml.readElementText().trimmed().isEmpty())
                 return damaged(QStringLiteral("a boolean holds text"));
             return QVariant(truth);
         }
         const QString tag = name.toString();
-        const QString text = m_xml.readElementText();
-        if (m_xml.hasError())
+        const QString text = _xml.readElementText();
+        if (_xml.hasError())
             return fail(QString());
         if (tag == QLatin1String("string"))
             return QVariant(text);
@@ -129,22 +129,22 @@ private:
     std::optional<QVariant> dictionary(int depth)
     {
         QVariantMap map;
-        while (nextTag() && m_xml.isStartElement()) {
-            if (m_xml.name() != QLatin1String("key"))
+        while (nextTag() && _xml.isStartElement()) {
+            if (_xml.name() != QLatin1String("key"))
                 return damaged(QStringLiteral("a dictionary value has no key"));
-            const QString key = m_xml.readElementText();
-            if (m_xml.hasError())
+            const QString key = _xml.readElementText();
+            if (_xml.hasError())
                 return fail(QString());
-            if (++m_values > PlistConversion::kMaxValues)
+            if (++_values > PlistConversion::kMaxValues)
                 return fail(tooManyValuesReason(PlistConversion::kMaxValues));
-            if (!nextTag() || !m_xml.isStartElement())
+            if (!nextTag() || !_xml.isStartElement())
                 return damaged(QStringLiteral("the key \"%1\" has no value").arg(key));
             const std::optional<QVariant> item = value(depth + 1);
             if (!item)
                 return std::nullopt;
             map.insert(key, *item);
         }
-        if (!m_xml.isEndElement())
+        if (!_xml.isEndElement())
             return std::nullopt;
         // Archives written as XML spell a UID as {"CF$UID": n}.
         const QVariant uid = map.value(kUidKey);
@@ -156,13 +156,13 @@ private:
     std::optional<QVariant> array(int depth)
     {
         QVariantList list;
-        while (nextTag() && m_xml.isStartElement()) {
+        while (nextTag() && _xml.isStartElement()) {
             const std::optional<QVariant> item = value(depth + 1);
             if (!item)
                 return std::nullopt;
             list.append(*item);
         }
-        if (!m_xml.isEndElement())
+        if (!_xml.isEndElement())
             return std::nullopt;
         return list;
     }
@@ -219,9 +219,9 @@ private:
         return QVariant(*decoded);
     }
 
-    QXmlStreamReader m_xml;
-    quint64 m_values = 0;
-    QString m_error;
+    QXmlStreamReader _xml;
+    quint64 _values = 0;
+    QString _error;
 };
 
 } // namespace

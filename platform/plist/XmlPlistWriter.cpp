@@ -76,24 +76,24 @@ public:
         return false;
     }
 
-    QByteArray m_out;
+    QByteArray _out;
 
 private:
-    void indent(int depth) { m_out.append(QByteArray(depth, '\t')); }
+    void indent(int depth) { _out.append(QByteArray(depth, '\t')); }
 
     void line(int depth, const char* text)
     {
         indent(depth);
-        m_out.append(text);
-        m_out.append('\n');
+        _out.append(text);
+        _out.append('\n');
     }
 
     void element(int depth, const char* name, const QByteArray& content)
     {
         indent(depth);
-        m_out.append('<').append(name).append('>');
-        m_out.append(content);
-        m_out.append("</").append(name).append(">\n");
+        _out.append('<').append(name).append('>');
+        _out.append(content);
+        _out.append("</").append(name).append(">\n");
     }
 
     bool text(int depth, const char* name, const QString& content, QString* error)
@@ -130,8 +130,8 @@ private:
         line(depth, "<data>");
         for (qsizetype at = 0; at < base64.size(); at += kBase64LineLength) {
             indent(depth);
-            m_out.append(base64.mid(at, kBase64LineLength));
-            m_out.append('\n');
+            _out.append(base64.mid(at, kBase64LineLength));
+            _out.append('\n');
         }
         line(depth, "</data>");
     }
@@ -189,18 +189,18 @@ private:
 QByteArray writeXml(const QVariant& value, QString* error)
 {
     XmlWriter writer;
-    writer.m_out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                   "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                   "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                   "<plist version=\"1.0\">\n";
+    writer._out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                  "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                  "<plist version=\"1.0\">\n";
     QString reason;
     if (!writer.write(value, 0, &reason)) {
         if (error)
             *error = reason;
         return {};
     }
-    writer.m_out.append("</plist>\n");
-    return writer.m_out;
+    writer._out.append("</plist>\n");
+    return writer._out;
 }
 
 } // namespace velmora::plist_formats

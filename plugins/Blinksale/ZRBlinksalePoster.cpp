@@ -12,7 +12,8 @@
 
 ZRBlinksaleService ZRBlinksalePoster::service()
 {
-    return ZRBlinksaleService(host(), logPrefix());
+    return ZRBlinksaleService(host(), logPrefix(),
+                              declaredSetting(QStringLiteral("BlinksaleServiceDomain")));
 }
 
 float ZRBlinksalePoster::priceValue(const QString& text)

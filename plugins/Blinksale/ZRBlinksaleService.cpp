@@ -4,7 +4,6 @@
 #include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRXMLDocument.h"
 #include "ZRXMLElement.h"
 
@@ -51,16 +50,15 @@ bool isWellFormed(const QByteArray& data)
 
 } // namespace
 
-ZRBlinksaleService::ZRBlinksaleService(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _logPrefix(logPrefix)
+ZRBlinksaleService::ZRBlinksaleService(ZRPostingHost& host, const QString& logPrefix,
+                                       const QString& domain)
+    : _host(host), _logPrefix(logPrefix), _domain(domain)
 {
 }
 
 QString ZRBlinksaleService::urlForAccount(const QString& account, const QString& path) const
 {
-    const QString domain =
-        ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Blinksale"), defaultDomain());
-    return ZRHTTPAddress::accountURL(account, domain, path);
+    return ZRHTTPAddress::accountURL(account, _domain, path);
 }
 
 ZRKeychainItem ZRBlinksaleService::keychainItem(const QString& login, const QString& account)

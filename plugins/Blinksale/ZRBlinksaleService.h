@@ -13,16 +13,15 @@ class ZRPostingHost;
 class ZRXMLElement;
 
 // Blinksale's side of the plug-in. Requests go to the account's host under the Blinksale
-// service domain (the setting "BlinksaleServiceDomain", blinksale.com by default) with
+// service domain (the declared setting "BlinksaleServiceDomain") with
 // Basic authentication. A post fetches the whole invoice in the service's own media type
 // through the system's curl program, appends one "line" and sends the whole invoice back
 // with PUT.
 class ZRBlinksaleService
 {
 public:
-    ZRBlinksaleService(ZRPostingHost& host, const QString& logPrefix);
+    ZRBlinksaleService(ZRPostingHost& host, const QString& logPrefix, const QString& domain);
 
-    static QString defaultDomain() { return QStringLiteral("blinksale.com"); }
     static QString mediaType() { return QStringLiteral("application/vnd.blinksale+xml"); }
     QString urlForAccount(const QString& account, const QString& path) const;
     // "QVVL" + login + "@" + account, with the login as keychain account.
@@ -43,4 +42,5 @@ public:
 private:
     ZRPostingHost& _host;
     QString _logPrefix;
+    QString _domain;
 };

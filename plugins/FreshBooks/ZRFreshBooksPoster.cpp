@@ -12,7 +12,9 @@
 
 ZRFreshBooksService ZRFreshBooksPoster::service()
 {
-    return ZRFreshBooksService(host(), logPrefix());
+    return ZRFreshBooksService(host(), logPrefix(),
+                               declaredSetting(QStringLiteral("FreshBooksServiceDomain")),
+                               declaredSetting(QStringLiteral("FreshBooksPlaceholderPassword")));
 }
 
 QWidget* ZRFreshBooksPoster::createSetupView()

@@ -3,7 +3,6 @@
 #include "ZRCurlProcess.h"
 #include "ZRHTTPAddress.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRServiceList.h"
 #include "ZRXMLDocument.h"
 #include "ZRXMLElement.h"
@@ -34,30 +33,20 @@ velmora::Alert projectsAlert()
 
 } // namespace
 
-ZRFreshBooksService::ZRFreshBooksService(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _logPrefix(logPrefix)
+ZRFreshBooksService::ZRFreshBooksService(ZRPostingHost& host, const QString& logPrefix,
+                                         const QString& domain, const QString& placeholderPassword)
+    : _host(host), _logPrefix(logPrefix), _domain(domain), _placeholderPassword(placeholderPassword)
 {
-}
-
-QString ZRFreshBooksService::domain() const
-{
-    return ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("FreshBooks"), defaultDomain());
-}
-
-QString ZRFreshBooksService::placeholderPassword() const
-{
-    const QString stored = _host.setting(placeholderPasswordSettingKey()).toString();
-    return stored.isEmpty() ? defaultPlaceholderPassword() : stored;
 }
 
 QString ZRFreshBooksService::endpointForAccount(const QString& account) const
 {
-    return ZRHTTPAddress::accountURL(account, domain(), QStringLiteral("/api/2.1/xml-in"));
+    return ZRHTTPAddress::accountURL(account, _domain, QStringLiteral("/api/2.1/xml-in"));
 }
 
 ZRKeychainItem ZRFreshBooksService::keychainItem(const QString& account) const
 {
-    return ZRKeychainItem::named({account, QStringLiteral("."), domain()}, account);
+    return ZRKeychainItem::named({account, QStringLiteral("."), _domain}, account);
 }
 
 QByteArray ZRFreshBooksService::projectListDocument()
@@ -94,7 +83,7 @@ QList<ZRListEntry> ZRFreshBooksService::projectsForAccount(const QString& accoun
                           ZRHTTPRequest::CachePolicy::ReloadIgnoringLocalCacheData,
                           ZRPostingHost::StandardTimeout);
     request.addXMLAcceptToHeader();
-    request.setUsernameAndPassword(token, placeholderPassword());
+    request.setUsernameAndPassword(token, _placeholderPassword);
     request.setHTTPBody(projectListDocument());
     request.setHTTPMethod(QStringLiteral("POST"));
 
@@ -116,7 +105,7 @@ QList<ZRListEntry> ZRFreshBooksService::tasksForAccount(const QString& account,
                           ZRPostingHost::StandardTimeout);
     request.setHTTPMethod(QStringLiteral("POST"));
     request.addXMLAcceptToHeader();
-    request.setUsernameAndPassword(token, placeholderPassword());
+    request.setUsernameAndPassword(token, _placeholderPassword);
     request.setHTTPBody(taskListDocument());
 
     // A failed task list is silent: the pop-up simply stays empty.
@@ -135,5 +124,5 @@ bool ZRFreshBooksService::postTimeEntry(const QString& account, const QString& t
 {
     const QByteArray body = timeEntryDocument(projectID, taskID, hours, note);
     return _host.postData(QString::fromUtf8(body), endpointForAccount(account), token,
-                          placeholderPassword());
+                          _placeholderPassword);
 }

@@ -10,25 +10,16 @@
 class ZRPostingHost;
 
 // FreshBooks's side of the plug-in. Every call is an XML "request" document posted to
-// the account's "/api/2.1/xml-in" under the FreshBooks service domain (the setting
-// "FreshBooksServiceDomain", freshbooks.com by default), authenticated with the API
-// token as user name and a placeholder password (the setting
-// "FreshBooksPlaceholderPassword", "X" by default). The task list goes through the
-// system's curl program.
+// the account's "/api/2.1/xml-in" under the FreshBooks service domain (the declared
+// setting "FreshBooksServiceDomain"), authenticated with the API token as user name and
+// a placeholder password (the declared setting "FreshBooksPlaceholderPassword"). The
+// task list goes through the system's curl program.
 class ZRFreshBooksService
 {
 public:
-    ZRFreshBooksService(ZRPostingHost& host, const QString& logPrefix);
+    ZRFreshBooksService(ZRPostingHost& host, const QString& logPrefix, const QString& domain,
+                        const QString& placeholderPassword);
 
-    static QString defaultDomain() { return QStringLiteral("freshbooks.com"); }
-    static QString placeholderPasswordSettingKey()
-    {
-        return QStringLiteral("FreshBooksPlaceholderPassword");
-    }
-    static QString defaultPlaceholderPassword() { return QStringLiteral("X"); }
-
-    QString domain() const;
-    QString placeholderPassword() const;
     QString endpointForAccount(const QString& account) const;
     // "QVVL" + account + "." + service domain, with the account as keychain account.
     ZRKeychainItem keychainItem(const QString& account) const;
@@ -46,4 +37,6 @@ public:
 private:
     ZRPostingHost& _host;
     QString _logPrefix;
+    QString _domain;
+    QString _placeholderPassword;
 };

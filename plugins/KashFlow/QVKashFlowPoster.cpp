@@ -13,7 +13,8 @@
 
 QVKashFlowService QVKashFlowPoster::service()
 {
-    return QVKashFlowService(host(), logPrefix());
+    return QVKashFlowService(host(), logPrefix(),
+                             declaredSetting(QStringLiteral("KashFlowServiceDomain")));
 }
 
 int QVKashFlowPoster::wholeNumber(const QString& text)

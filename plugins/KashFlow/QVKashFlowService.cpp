@@ -4,7 +4,6 @@
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRSOAPEnvelope.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRXMLDocument.h"
 
 namespace {
@@ -26,16 +25,15 @@ bool answered(const ZRHTTPReply& reply)
 
 } // namespace
 
-QVKashFlowService::QVKashFlowService(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _logPrefix(logPrefix)
+QVKashFlowService::QVKashFlowService(ZRPostingHost& host, const QString& logPrefix,
+                                     const QString& serviceHost)
+    : _host(host), _logPrefix(logPrefix), _serviceHost(serviceHost)
 {
 }
 
 QString QVKashFlowService::endpoint() const
 {
-    const QString host =
-        ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("KashFlow"), defaultHost());
-    return ZRHTTPAddress::hostURL(host, QStringLiteral("/api/service.asmx"));
+    return ZRHTTPAddress::hostURL(_serviceHost, QStringLiteral("/api/service.asmx"));
 }
 
 ZRKeychainItem QVKashFlowService::keychainItem(const QString& login)

@@ -13,14 +13,13 @@ class ZRPostingHost;
 class ZRSOAPEnvelope;
 
 // KashFlow's side of the plug-in: SOAP 1.1 calls posted to "/api/service.asmx" on the
-// KashFlow service host (the setting "KashFlowServiceDomain", securedwebapp.com by
-// default), with the login and password inside every call's body, never in a header.
+// KashFlow service host (the declared setting "KashFlowServiceDomain"), with the login and password
+// inside every call's body, never in a header.
 class QVKashFlowService
 {
 public:
-    QVKashFlowService(ZRPostingHost& host, const QString& logPrefix);
+    QVKashFlowService(ZRPostingHost& host, const QString& logPrefix, const QString& serviceHost);
 
-    static QString defaultHost() { return QStringLiteral("securedwebapp.com"); }
     QString endpoint() const;
     // "QVVL" + login, with the login as keychain account. No word of the service is in
     // the name: one login used for two services shares one stored password.
@@ -56,4 +55,5 @@ private:
 
     ZRPostingHost& _host;
     QString _logPrefix;
+    QString _serviceHost;
 };

@@ -10,7 +10,7 @@
 #include "ZRVelmoraPreferencesLoader.h"
 #include "ZRWaitingOperation.h"
 
-#include "AlertService.h"
+#include "PlatformServices.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -48,13 +48,15 @@ const QString kErrorPrefix = QStringLiteral("io.velmora.Velmora.Error.");
 class AlertsOfOneCall : public velmora::AlertService
 {
 public:
-    AlertsOfOneCall() : _screen(&velmora::AlertService::instance())
+    AlertsOfOneCall()
+        : _screen(&velmora::PlatformServices::current().alerts()),
+          _callWorld(velmora::PlatformServices::current().keychain(),
+                     velmora::PlatformServices::current().authorizer(), *this)
     {
-        velmora::AlertService::setInstance(this);
     }
+    // The screen's alerts are in use again once _callWorld ends, after this body.
     ~AlertsOfOneCall() override
     {
-        velmora::AlertService::setInstance(_screen);
         QList<velmora::Alert> later;
         for (const velmora::Alert& alert : std::as_const(_kept))
             if (alert.alternateButton.isEmpty() && alert.suppressionText.isEmpty())
@@ -90,6 +92,8 @@ public:
 private:
     velmora::AlertService* _screen;
     QList<velmora::Alert> _kept;
+    // The same services as outside, but alerts come here; it ends before the members above.
+    velmora::PlatformServices _callWorld;
 };
 } // namespace
 

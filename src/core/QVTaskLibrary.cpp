@@ -11,8 +11,6 @@
 #include <functional>
 
 namespace {
-QVTaskLibrary* g_library = nullptr;
-
 std::unique_ptr<QVTreeNode> newRootNode()
 {
     auto record = std::make_shared<QVTaskNodeData>();
@@ -35,27 +33,21 @@ QVTreeNode* findProject(const QVTreeNode* node, const std::function<bool(QVTreeN
 }
 } // namespace
 
-QVTaskLibrary::QVTaskLibrary() : _rootTreeNode(newRootNode())
-{
-    g_library = this;
-}
+QVTaskLibrary::QVTaskLibrary() : _rootTreeNode(newRootNode()) {}
 
-QVTaskLibrary::~QVTaskLibrary()
-{
-    if (g_library == this)
-        g_library = nullptr;
-}
+QVTaskLibrary::~QVTaskLibrary() = default;
 
+// The preferences loader owns the one library; any other (a copy, a test's own) is
+// never taken for it.
 QVTaskLibrary& QVTaskLibrary::sharedLibrary()
 {
-    if (!g_library)
-        ZRVelmoraPreferencesLoader::sharedPreferences();
-    return *g_library;
+    return ZRVelmoraPreferencesLoader::sharedPreferences().library();
 }
 
 QVTaskLibrary* QVTaskLibrary::existingLibrary()
 {
-    return g_library;
+    ZRVelmoraPreferencesLoader* preferences = ZRVelmoraPreferencesLoader::existingPreferences();
+    return preferences ? &preferences->library() : nullptr;
 }
 
 void QVTaskLibrary::setRootNode(std::unique_ptr<QVTreeNode> root)

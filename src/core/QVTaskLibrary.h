@@ -19,7 +19,9 @@ public:
     QVTaskLibrary();
     ~QVTaskLibrary();
 
-    // The one library; starts the settings store (which loads it) on first use.
+    // The one library, owned by the preferences loader; starts the settings store (which
+    // loads it) on first use. Other libraries may exist (copies, tests' own); they are
+    // never the shared one.
     static QVTaskLibrary& sharedLibrary();
     static QVTaskLibrary* existingLibrary(); // nullptr before the settings store started
 

@@ -1,7 +1,6 @@
 #include "ZRHeartbeat.h"
 
-#include "AdminAuthorizer.h"
-#include "AlertService.h"
+#include "PlatformServices.h"
 #include "ZRNotifier.h"
 #include "ZRTimeTransformer.h"
 #include "ZRVein.h"
@@ -42,7 +41,7 @@ static bool administratorAllows()
     case ZRVelmoraPreferencesLoader::AdminRequirement::NotRequired:
         return true;
     case ZRVelmoraPreferencesLoader::AdminRequirement::Required:
-        return velmora::AdminAuthorizer::instance().authorizeAdministrator();
+        return velmora::PlatformServices::current().authorizer().authorizeAdministrator();
     case ZRVelmoraPreferencesLoader::AdminRequirement::Unknown:
         break;
     }
@@ -54,7 +53,7 @@ static bool administratorAllows()
                        "this, and the keyring could not be read: %1 Unlock or start your "
                        "keyring and try again.")
             .arg(why);
-    velmora::AlertService::instance().run(alert);
+    velmora::PlatformServices::current().alerts().run(alert);
     return false;
 }
 

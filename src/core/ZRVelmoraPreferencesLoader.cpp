@@ -1,7 +1,6 @@
 #include "ZRVelmoraPreferencesLoader.h"
 
-#include "AlertService.h"
-#include "Keychain.h"
+#include "PlatformServices.h"
 #include "QVTaskLibrary.h"
 #include "SettingsStore.h"
 #include "SystemLog.h"
@@ -34,7 +33,7 @@ void tellUser(const QString& message, const QString& details)
     velmora::Alert alert;
     alert.messageText = message;
     alert.informativeText = details;
-    velmora::AlertService::instance().run(alert);
+    velmora::PlatformServices::current().alerts().run(alert);
 }
 
 // A write only for a value that changed: QSettings writes the file for any value set,
@@ -160,7 +159,8 @@ ZRVelmoraPreferencesLoader::adminRequirement(QString* why)
     if (g_adminRequirementRead)
         return g_adminRequired ? AdminRequirement::Required : AdminRequirement::NotRequired;
     const QString item = QString::fromLatin1(QVAdminRequirementKeychainItem);
-    const velmora::Keychain::Lookup lookup = velmora::Keychain::instance().find(item, item);
+    const velmora::Keychain::Lookup lookup =
+        velmora::PlatformServices::current().keychain().find(item, item);
     switch (lookup.status) {
     case velmora::Keychain::Status::Ok:
         g_adminRequired = lookup.password == QLatin1String("1");
@@ -202,7 +202,7 @@ bool ZRVelmoraPreferencesLoader::setRequiresAdminPassword(bool required, QString
 {
     const QString item = QString::fromLatin1(QVAdminRequirementKeychainItem);
     const QString value = required ? QStringLiteral("1") : QStringLiteral("0");
-    if (velmora::Keychain::instance().store(item, item, value, error) !=
+    if (velmora::PlatformServices::current().keychain().store(item, item, value, error) !=
         velmora::Keychain::Status::Ok)
         return false;
     g_adminRequired = required;

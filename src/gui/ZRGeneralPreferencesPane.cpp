@@ -1,7 +1,6 @@
 #include "ZRGeneralPreferencesPane.h"
 
-#include "AdminAuthorizer.h"
-#include "AlertService.h"
+#include "PlatformServices.h"
 #include "SettingsStore.h"
 #include "SystemLog.h"
 #include "ZRAutostart.h"
@@ -119,7 +118,8 @@ void ZRGeneralPreferencesPane::toggleIconInDock()
     alert.defaultButton = QStringLiteral("Relaunch");
     alert.alternateButton = QStringLiteral("Don't Relaunch");
     alert.informativeText = QStringLiteral("You don't need to relaunch now.");
-    if (velmora::AlertService::instance().run(alert).response != velmora::AlertResponse::Default)
+    if (velmora::PlatformServices::current().alerts().run(alert).response !=
+        velmora::AlertResponse::Default)
         return;
     if (_host.relaunch)
         _host.relaunch();
@@ -140,7 +140,7 @@ void ZRGeneralPreferencesPane::toggleStartAtLogin()
     alert.messageText = start ? QStringLiteral("Velmora could not be set to start at login.")
                               : QStringLiteral("Velmora could not stop starting at login.");
     alert.informativeText = why;
-    velmora::AlertService::instance().run(alert);
+    velmora::PlatformServices::current().alerts().run(alert);
 }
 
 void ZRGeneralPreferencesPane::requireAdminPassword()
@@ -152,7 +152,7 @@ void ZRGeneralPreferencesPane::requireAdminPassword()
     };
     // Whoever changes the requirement proves administrator rights first; nothing is run
     // with them.
-    velmora::AdminAuthorizer& authorizer = velmora::AdminAuthorizer::instance();
+    velmora::AdminAuthorizer& authorizer = velmora::PlatformServices::current().authorizer();
     if (!authorizer.authorizeAdministrator()) {
         putBack();
         // A refusal or a cancel by the user needs no word; a question nobody could ask does.
@@ -163,7 +163,7 @@ void ZRGeneralPreferencesPane::requireAdminPassword()
             alert.messageText =
                 QStringLiteral("Velmora could not ask for an administrator's password.");
             alert.informativeText = why + QStringLiteral(" The setting was left as it was.");
-            velmora::AlertService::instance().run(alert);
+            velmora::PlatformServices::current().alerts().run(alert);
         }
         return;
     }
@@ -177,7 +177,7 @@ void ZRGeneralPreferencesPane::requireAdminPassword()
         alert.informativeText =
             QStringLiteral("Velmora keeps it in your keyring, which did not take it. (%1)")
                 .arg(why);
-        velmora::AlertService::instance().run(alert);
+        velmora::PlatformServices::current().alerts().run(alert);
     }
 }
 

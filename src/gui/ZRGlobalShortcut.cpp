@@ -13,8 +13,10 @@ ZRGlobalShortcut::ZRGlobalShortcut(std::unique_ptr<velmora::GlobalHotkey> hotkey
 {
     if (!_hotkey) {
         velmora::GlobalHotkeyFactory::Choice choice = velmora::GlobalHotkeyFactory::create(this);
-        _hotkey = std::move(choice.hotkey);
-        _unavailableReason = choice.unavailableReason;
+        velmora::systemLog(QStringLiteral("Global shortcut: ") + choice.reason);
+        _hotkey = std::move(choice.backend);
+        if (!_hotkey)
+            _unavailableReason = choice.reason;
     }
     if (!_hotkey)
         return;

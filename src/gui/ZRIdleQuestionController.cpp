@@ -1,7 +1,7 @@
 #include "ZRIdleQuestionController.h"
 
-#include "AlertService.h"
 #include "IdleTimeSourceFactory.h"
+#include "PlatformServices.h"
 #include "QVTaskLibrary.h"
 #include "QVTaskMenu.h"
 #include "QVTaskNodeData.h"
@@ -118,7 +118,7 @@ ZRIdleQuestionController::Answer ZRIdleQuestionController::_ask(double limit)
     alert.alternateButton = QStringLiteral("Add Time To Selected Project");
     alert.otherButton = QString();
     alert.accessoryView = chooser;
-    const velmora::AlertAnswer answer = velmora::AlertService::instance().run(alert);
+    const velmora::AlertAnswer answer = velmora::PlatformServices::current().alerts().run(alert);
 
     Answer result;
     result.moveBack = answer.response == velmora::AlertResponse::Default;

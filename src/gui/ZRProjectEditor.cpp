@@ -1,6 +1,6 @@
 #include "ZRProjectEditor.h"
 
-#include "AlertService.h"
+#include "PlatformServices.h"
 #include "QVTaskLibrary.h"
 #include "QVTaskNodeData.h"
 #include "QVTaskOutlineModel.h"
@@ -41,7 +41,7 @@ velmora::AlertResponse askWithDefaultKeeping(const QString& message, const QStri
     alert.cancelResponse = velmora::AlertResponse::Default;
     if (destructive)
         alert.destructiveResponse = velmora::AlertResponse::Alternate;
-    return velmora::AlertService::instance().run(alert).response;
+    return velmora::PlatformServices::current().alerts().run(alert).response;
 }
 } // namespace
 
@@ -186,7 +186,7 @@ void ZRProjectEditor::donePostSetup()
         velmora::Alert alert;
         alert.messageText = QStringLiteral("A project with this name already exists.");
         alert.informativeText = QStringLiteral("Please, choose a different name.");
-        velmora::AlertService::instance().run(alert);
+        velmora::PlatformServices::current().alerts().run(alert);
         _focusName();
         return;
     }

@@ -1,6 +1,6 @@
 #include "ZRUpdateCheckDialogs.h"
 
-#include "AlertService.h"
+#include "PlatformServices.h"
 #include "SystemLog.h"
 #include "ZRHTTPRequest.h"
 #include "ZRSoftwareUpdate.h"
@@ -17,7 +17,7 @@ void showAlert(const QString& message, const QString& informative)
     velmora::Alert alert;
     alert.messageText = message;
     alert.informativeText = informative;
-    velmora::AlertService::instance().run(alert);
+    velmora::PlatformServices::current().alerts().run(alert);
 }
 
 // The feed is fetched like everything else the program fetches: TLS verified, proxies
@@ -46,12 +46,13 @@ void offerUpdate(const ZRSoftwareUpdate::Release& release)
     if (!release.notes.isEmpty())
         alert.informativeText += QLatin1Char(' ') + release.notes;
     if (release.downloadURL.isEmpty()) {
-        velmora::AlertService::instance().run(alert);
+        velmora::PlatformServices::current().alerts().run(alert);
         return;
     }
     alert.defaultButton = QStringLiteral("Download");
     alert.alternateButton = QStringLiteral("Later");
-    if (velmora::AlertService::instance().run(alert).response == velmora::AlertResponse::Default)
+    if (velmora::PlatformServices::current().alerts().run(alert).response ==
+        velmora::AlertResponse::Default)
         QDesktopServices::openUrl(release.downloadURL);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "ZRApplicationPostingHost.h"
 
+#include "PlatformServices.h"
 #include "QVLog.h"
 #include "SettingsStore.h"
 #include "ZRHeartbeat.h"
@@ -35,7 +36,8 @@ void ZRApplicationPostingHost::logv(const char* format, const QVariantList& argu
 velmora::Keychain::Lookup ZRApplicationPostingHost::findKeychainItem(const QString& itemName,
                                                                      const QString& account)
 {
-    velmora::Keychain::Lookup found = velmora::Keychain::instance().find(itemName, account);
+    velmora::Keychain::Lookup found =
+        velmora::PlatformServices::current().keychain().find(itemName, account);
     if (found.status == velmora::Keychain::Status::Ok)
         QVLogConceal(found.password);
     return found;
@@ -47,7 +49,8 @@ velmora::Keychain::Status ZRApplicationPostingHost::storeKeychainItem(const QStr
                                                                       QString* error)
 {
     QVLogConceal(password);
-    return velmora::Keychain::instance().store(itemName, account, password, error);
+    return velmora::PlatformServices::current().keychain().store(itemName, account, password,
+                                                                 error);
 }
 
 ZRHTTPReply ZRApplicationPostingHost::sendSynchronousRequest(const ZRHTTPRequest& request)
@@ -60,7 +63,7 @@ ZRHTTPReply ZRApplicationPostingHost::sendSynchronousRequest(const ZRHTTPRequest
 velmora::AlertAnswer ZRApplicationPostingHost::runAlert(const velmora::Alert& alert)
 {
     ++_alertsShown;
-    return velmora::AlertService::instance().run(alert);
+    return velmora::PlatformServices::current().alerts().run(alert);
 }
 
 QVariant ZRApplicationPostingHost::setting(const QString& key)

@@ -233,4 +233,26 @@ TEST(TaskArchive, ReadsAnArchiveWrittenByTheSystemArchiver)
               first->setupDictionary());
 }
 
+// The shared library is the one the preferences loader owns. Another library (a copy to
+// compare with, a test's own) neither takes its place nor, when it ends, takes it along.
+using SharedLibraryTest = VelmoraTestEnvironment;
+
+TEST_F(SharedLibraryTest, AnotherLibraryNeitherReplacesNorTakesTheSharedOneAlong)
+{
+    {
+        const QVTaskLibrary early; // before the settings store started
+        EXPECT_EQ(QVTaskLibrary::existingLibrary(), nullptr);
+    }
+    QVTaskLibrary& shared = ZRVelmoraPreferencesLoader::sharedPreferences().library();
+    addProject(shared.rootNode(), "Kept");
+    {
+        QVTaskLibrary temporary;
+        addProject(temporary.rootNode(), "Temporary");
+        EXPECT_EQ(&QVTaskLibrary::sharedLibrary(), &shared);
+    }
+    EXPECT_EQ(QVTaskLibrary::existingLibrary(), &shared);
+    EXPECT_EQ(&QVTaskLibrary::sharedLibrary(), &shared);
+    EXPECT_EQ(QVTaskLibrary::sharedLibrary().namesOfTasks(), QStringList{"Kept"});
+}
+
 } // namespace

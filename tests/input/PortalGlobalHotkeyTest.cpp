@@ -1,7 +1,7 @@
 #include "PortalGlobalHotkey.h"
 #include "GlobalHotkeyFactory.h"
 #include "GlobalShortcutsPortalDouble.h"
-#include "PrivateSessionBus.h"
+#include "PrivateBus.h"
 
 #include "QtPrinters.h"
 
@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(m_portal->publish(m_portalBus, portalService, portalPath));
     }
 
-    PrivateSessionBus m_bus;
+    PrivateBus m_bus;
     QDBusConnection m_portalBus{QString()};
     QDBusConnection m_programBus{QString()};
     std::unique_ptr<GlobalShortcutsPortalDouble> m_portal;
@@ -159,18 +159,17 @@ TEST_F(PortalGlobalHotkeyWithPortalDouble, FactoryChoosesByPlatform)
 {
     // Wayland without the portal: none, and the way out.
     GlobalHotkeyFactory::Choice none = GlobalHotkeyFactory::create("wayland", m_programBus);
-    EXPECT_EQ(none.hotkey, nullptr);
-    EXPECT_TRUE(none.unavailableReason.contains("velmora toggle"))
-        << none.unavailableReason.toStdString();
+    EXPECT_EQ(none.backend, nullptr);
+    EXPECT_TRUE(none.reason.contains("velmora toggle")) << none.reason.toStdString();
 
     publish();
     GlobalHotkeyFactory::Choice portal = GlobalHotkeyFactory::create("wayland", m_programBus);
-    ASSERT_NE(portal.hotkey, nullptr);
-    EXPECT_EQ(portal.hotkey->backendName(), QStringLiteral("desktop portal"));
-    EXPECT_TRUE(portal.unavailableReason.isEmpty());
+    ASSERT_NE(portal.backend, nullptr);
+    EXPECT_EQ(portal.backend->backendName(), QStringLiteral("desktop portal"));
+    EXPECT_TRUE(portal.reason.contains("portal")) << portal.reason.toStdString();
 
     // Neither X11 nor Wayland: none, even with the portal present.
     GlobalHotkeyFactory::Choice offscreen = GlobalHotkeyFactory::create("offscreen", m_programBus);
-    EXPECT_EQ(offscreen.hotkey, nullptr);
-    EXPECT_FALSE(offscreen.unavailableReason.isEmpty());
+    EXPECT_EQ(offscreen.backend, nullptr);
+    EXPECT_FALSE(offscreen.reason.isEmpty());
 }

@@ -1,7 +1,11 @@
 // What every keychain promises, checked on the real Secret Service keychain and on the
 // in-memory double that tests of other parts use in its place.
+#include "FixedAnswerAuthorizer.h"
 #include "InMemoryKeychain.h"
+#include "KeychainFactory.h"
 #include "KeychainTestPrinters.h"
+#include "PlatformServices.h"
+#include "RecordingAlertService.h"
 #include "SecretServiceInspector.h"
 #include "SecretServiceKeychain.h"
 #include "SecretWriteMonitor.h"
@@ -184,14 +188,34 @@ TEST(InMemoryKeychainDouble, CanPlayAMissingKeychain)
     EXPECT_EQ(keychain.find("QVVLann@orbit", "ann").password, "secret") << "nothing was lost";
 }
 
-TEST(KeychainInstance, IsTheSecretServiceUnlessATestInstalledAnother)
+TEST(KeychainFactory, ChoosesTheSecretServiceAndSaysWhy)
 {
-    EXPECT_NE(dynamic_cast<velmora::SecretServiceKeychain*>(&Keychain::instance()), nullptr);
-    velmora::InMemoryKeychain double_;
-    Keychain::setInstance(&double_);
-    EXPECT_EQ(&Keychain::instance(), &double_);
-    Keychain::setInstance(nullptr);
-    EXPECT_NE(dynamic_cast<velmora::SecretServiceKeychain*>(&Keychain::instance()), nullptr);
+    velmora::BackendChoice<Keychain> choice = velmora::KeychainFactory::create();
+    EXPECT_NE(dynamic_cast<velmora::SecretServiceKeychain*>(choice.backend.get()), nullptr);
+    EXPECT_TRUE(choice.reason.contains("Secret Service")) << choice.reason.toStdString();
+}
+
+// The services in use are the latest wired ones still alive; when those end, the ones
+// before them are in use again, so a test or one call can run in a world of its own.
+TEST(PlatformServices, ALaterWorldTakesOverWhileItLivesAndHandsBack)
+{
+    velmora::InMemoryKeychain outerKeychain;
+    velmora::FixedAnswerAuthorizer outerAuthorizer(true);
+    RecordingAlertService outerAlerts;
+    const velmora::PlatformServices outer(outerKeychain, outerAuthorizer, outerAlerts);
+    EXPECT_EQ(&velmora::PlatformServices::current(), &outer);
+    {
+        velmora::InMemoryKeychain innerKeychain;
+        velmora::FixedAnswerAuthorizer refusing(false);
+        RecordingAlertService innerAlerts;
+        const velmora::PlatformServices inner(innerKeychain, refusing, innerAlerts);
+        EXPECT_EQ(&velmora::PlatformServices::current().keychain(), &innerKeychain);
+        EXPECT_FALSE(velmora::PlatformServices::current().authorizer().authorizeAdministrator());
+        EXPECT_EQ(refusing.callCount(), 1);
+    }
+    EXPECT_EQ(&velmora::PlatformServices::current().keychain(), &outerKeychain);
+    EXPECT_EQ(&velmora::PlatformServices::current().alerts(), &outerAlerts);
+    EXPECT_TRUE(velmora::PlatformServices::current().authorizer().authorizeAdministrator());
 }
 
 } // namespace

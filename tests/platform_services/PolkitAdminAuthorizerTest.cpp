@@ -1,8 +1,7 @@
 // The polkit authorizer against a real polkitd on a private system bus, run by root,
 // by users polkit refuses, and with no polkit to ask at all.
 #include "PolkitAdminAuthorizer.h"
-#include "AdminAuthorizer.h"
-#include "FixedAnswerAuthorizer.h"
+#include "AdminAuthorizerFactory.h"
 #include "PolkitTestSetup.h"
 #include "PrivateBus.h"
 
@@ -120,8 +119,7 @@ TEST_F(PolkitAdminAuthorizerWithPolkitd, AnswerDependsOnWhoAsks)
 TEST(PolkitAdminAuthorizer, RefusesWithoutPolkit)
 {
     PrivateBus busWithoutPolkit(PrivateBus::Kind::System);
-    ASSERT_FALSE(busWithoutPolkit.address().isEmpty())
-        << busWithoutPolkit.startError().toStdString();
+    ASSERT_TRUE(busWithoutPolkit.start()) << busWithoutPolkit.why().toStdString();
     QTemporaryDir empty;
     struct Case
     {
@@ -144,25 +142,13 @@ TEST(PolkitAdminAuthorizer, RefusesWithoutPolkit)
     }
 }
 
-TEST(AdminAuthorizerInstance, IsPolkitUnlessATestInstalledAnother)
+TEST(AdminAuthorizerFactory, ChoosesPolkitAndSaysWhy)
 {
-    EXPECT_NE(dynamic_cast<velmora::PolkitAdminAuthorizer*>(&velmora::AdminAuthorizer::instance()),
-              nullptr);
-    velmora::FixedAnswerAuthorizer refusing(false);
-    velmora::AdminAuthorizer::setInstance(&refusing);
-    EXPECT_FALSE(velmora::AdminAuthorizer::instance().authorizeAdministrator());
-    EXPECT_FALSE(velmora::AdminAuthorizer::instance().authorizeAdministrator());
-    EXPECT_EQ(refusing.callCount(), 2);
-    velmora::AdminAuthorizer::setInstance(nullptr);
-    EXPECT_NE(dynamic_cast<velmora::PolkitAdminAuthorizer*>(&velmora::AdminAuthorizer::instance()),
-              nullptr);
+    velmora::BackendChoice<velmora::AdminAuthorizer> choice =
+        velmora::AdminAuthorizerFactory::create();
+    EXPECT_NE(dynamic_cast<velmora::PolkitAdminAuthorizer*>(choice.backend.get()), nullptr);
+    EXPECT_TRUE(choice.reason.contains(velmora::PolkitAdminAuthorizer::actionId))
+        << choice.reason.toStdString();
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

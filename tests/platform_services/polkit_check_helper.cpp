@@ -1,14 +1,17 @@
-// Asks the default administrator authorizer once, as whichever user runs it, and prints
+// Asks the administrator check the factory chooses once, as whichever user runs it, and prints
 // "granted" or "refused\t<reason>", then "\t<what the user is told>" when nobody could
 // be asked. Exit status 0 when granted, 1 when refused.
-#include "AdminAuthorizer.h"
+#include "AdminAuthorizerFactory.h"
 #include "PolkitAdminAuthorizer.h"
 
 #include <cstdio>
+#include <memory>
 
 int main()
 {
-    auto& authorizer = velmora::AdminAuthorizer::instance();
+    const std::unique_ptr<velmora::AdminAuthorizer> chosen =
+        velmora::AdminAuthorizerFactory::create().backend;
+    velmora::AdminAuthorizer& authorizer = *chosen;
     if (authorizer.authorizeAdministrator()) {
         std::puts("granted");
         return 0;

@@ -205,9 +205,10 @@ TEST_F(BlinksalePosterTest, AnInvoiceThatCannotBeFetchedWholeIsNeverSentBack)
 
 TEST_F(BlinksalePosterTest, TheRecordedInvoiceIsMalformedAndNotSentBack)
 {
-    const QByteArray recorded = ServiceDouble::fixture(QStringLiteral("Blinksale/invoice.xml"));
-    if (recorded.isEmpty())
-        GTEST_SKIP() << ServiceDouble::missingFixturesReason();
+    const QString sample = QStringLiteral("Blinksale/invoice.xml");
+    if (const QString why = ServiceDouble::whyNoFixture(sample); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray recorded = ServiceDouble::fixture(sample);
     storePassword();
     answerInvoice(recorded);
     answerPut();
@@ -259,9 +260,10 @@ TEST_F(BlinksalePosterTest, LoadingListsTheInvoicesAndSelectsTheStoredOne)
 
 TEST_F(BlinksalePosterTest, ReadsTheRecordedInvoiceList)
 {
-    const QByteArray recorded = ServiceDouble::fixture(QStringLiteral("Blinksale/invoices.xml"));
-    if (recorded.isEmpty())
-        GTEST_SKIP() << ServiceDouble::missingFixturesReason();
+    const QString sample = QStringLiteral("Blinksale/invoices.xml");
+    if (const QString why = ServiceDouble::whyNoFixture(sample); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray recorded = ServiceDouble::fixture(sample);
     storePassword();
     service.answer(QStringLiteral("GET"), QStringLiteral("/invoices.xml"), 200, recorded);
     plugin->loadFromDictionary(setup());

@@ -301,10 +301,10 @@ TEST_F(FreshBooksPosterTest, RefreshButtonsFetchWithTheAccountAsTyped)
 
 TEST_F(FreshBooksPosterTest, ReadsTheRecordedProjectList)
 {
-    const QByteArray recorded =
-        ServiceDouble::fixture(QStringLiteral("FreshBooks/project_list_response.xml"));
-    if (recorded.isEmpty())
-        GTEST_SKIP() << ServiceDouble::missingFixturesReason();
+    const QString sample = QStringLiteral("FreshBooks/project_list_response.xml");
+    if (const QString why = ServiceDouble::whyNoFixture(sample); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray recorded = ServiceDouble::fixture(sample);
     storeToken();
     answerLists(recorded, tasks(Namespaced));
     plugin->loadFromDictionary(setup());

@@ -4,7 +4,8 @@
 
 #include "ModalWindow.h"
 
-#include "Keychain.h"
+#include "PlatformServices.h"
+#include "SecretServiceKeychain.h"
 #include "ZRPostingPlugin.h"
 #include "ZRPostingRegistry.h"
 #include "ZRURLConnection.h"
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <optional>
 
 // One posting plug-in as the application loads it (from a folder of its own), against the
 // service double, with secrets in the real keyring of the test session. Items the test
@@ -33,7 +36,7 @@ protected:
     void SetUp() override
     {
         PostingTestEnvironment::SetUp();
-        velmora::Keychain::setInstance(nullptr); // the Secret Service, not the in-memory double
+        keyring.emplace(secretService, authorizer, alerts); // the Secret Service, not the double
         useServiceDouble(_service);
         ZRURLConnection::setTimeoutCap(2.0);
         const QString file = QFileInfo(_pluginPath).fileName();
@@ -46,7 +49,8 @@ protected:
     void TearDown() override
     {
         for (const auto& [item, account] : _itemsToForget)
-            velmora::Keychain::instance().remove(item, account);
+            secretService.remove(item, account);
+        keyring.reset();
         PostingTestEnvironment::TearDown();
     }
 
@@ -56,16 +60,15 @@ protected:
     void storeSecret(const QString& item, const QString& account, const QString& secret)
     {
         forgetAtEnd(item, account);
-        ASSERT_EQ(velmora::Keychain::instance().store(item, account, secret),
-                  velmora::Keychain::Status::Ok);
+        ASSERT_EQ(secretService.store(item, account, secret), velmora::Keychain::Status::Ok);
     }
     void forgetAtEnd(const QString& item, const QString& account)
     {
         _itemsToForget.append({item, account});
     }
-    static velmora::Keychain::Lookup keychainItem(const QString& item, const QString& account)
+    velmora::Keychain::Lookup keychainItem(const QString& item, const QString& account)
     {
-        return velmora::Keychain::instance().find(item, account);
+        return secretService.find(item, account);
     }
 
     template <typename Control> Control* control(const char* name) const
@@ -112,6 +115,8 @@ protected:
         return found;
     }
 
+    velmora::SecretServiceKeychain secretService;
+    std::optional<velmora::PlatformServices> keyring;
     QTemporaryDir pluginFolder;
     ZRPostingRegistry registry{host()};
     ZRPostingPlugin* plugin = nullptr;

@@ -1,5 +1,6 @@
 #include "PreferencesFixture.h"
 
+#include "PolkitAdminAuthorizer.h"
 #include "QVTaskLibrary.h"
 #include "QVTaskNodeData.h"
 #include "SettingsStore.h"
@@ -232,7 +233,8 @@ TEST_F(PreferencesWindowTest, WithNobodyToAskForTheAdministratorTheUserIsToldWhy
     QTemporaryDir nowhere;
     const QByteArray before = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + nowhere.filePath("no-bus")).toUtf8());
-    velmora::AdminAuthorizer::setInstance(nullptr);
+    velmora::PolkitAdminAuthorizer polkit;
+    const velmora::PlatformServices withPolkit(keychain, polkit, alerts);
 
     general().requireAdminPass()->click();
 

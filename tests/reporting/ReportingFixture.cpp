@@ -25,13 +25,11 @@ void ReportingFixture::SetUp()
     ASSERT_TRUE(home.isValid());
     useScratchHome(home.path());
     velmora::SettingsStore::reopen();
-    velmora::AlertService::setInstance(&alerts);
 }
 
 void ReportingFixture::TearDown()
 {
     closeReporterWindows();
-    velmora::AlertService::setInstance(nullptr);
     velmora::SettingsStore::reopen();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FixedAnswerAuthorizer.h"
+#include "InMemoryKeychain.h"
+#include "PlatformServices.h"
 #include "RecordingAlertService.h"
 
 #include <QList>
@@ -39,5 +42,8 @@ protected:
     static void settle();
 
     QTemporaryDir home;
+    velmora::InMemoryKeychain keychain;
+    velmora::FixedAnswerAuthorizer authorizer;
     RecordingAlertService alerts;
+    velmora::PlatformServices services{keychain, authorizer, alerts};
 };

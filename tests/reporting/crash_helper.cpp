@@ -2,7 +2,11 @@
 // way its argument says: "raise <signal number>", "null-write" or "uncaught"; or, with
 // "offer", offers the reports an earlier run left, as the next start does, and ends
 // with 0.
+#include "FixedAnswerAuthorizer.h"
+#include "InMemoryKeychain.h"
+#include "PlatformServices.h"
 #include "QVExceptionHandler.h"
+#include "RecordingAlertService.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -44,6 +48,11 @@ int main(int argc, char** argv)
     else if (argc == 2 && std::strcmp(argv[1], "uncaught") == 0)
         throwInsideHelper();
     else if (argc == 2 && std::strcmp(argv[1], "offer") == 0) {
+        // What the program tells the user (an unreadable report) is answered, not shown.
+        velmora::InMemoryKeychain keychain;
+        velmora::FixedAnswerAuthorizer authorizer;
+        RecordingAlertService alerts;
+        const velmora::PlatformServices services(keychain, authorizer, alerts);
         QVExceptionHandler::setDelegate([](const QVExceptionInfo&) {});
         QVExceptionHandler::offerCrashReports();
         return 0;

@@ -15,9 +15,6 @@ void VelmoraTestEnvironment::SetUp()
     QDir().mkpath(home.path());
     useScratchHome(home.path());
     velmora::SettingsStore::reopen();
-    velmora::Keychain::setInstance(&keychain);
-    velmora::AdminAuthorizer::setInstance(&authorizer);
-    velmora::AlertService::setInstance(&alerts);
     ZRVelmoraPreferencesLoader::resetForTesting();
     if (ZRHeartbeat::isBeating())
         ZRHeartbeat::stop();
@@ -30,9 +27,6 @@ void VelmoraTestEnvironment::TearDown()
         ZRHeartbeat::stop();
     ZRVelmoraPreferencesLoader::resetForTesting();
     velmora::SettingsStore::reopen();
-    velmora::Keychain::setInstance(nullptr);
-    velmora::AdminAuthorizer::setInstance(nullptr);
-    velmora::AlertService::setInstance(nullptr);
 }
 
 void VelmoraTestEnvironment::writeSettings(const QVariantMap& values)

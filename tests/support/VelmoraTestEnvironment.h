@@ -2,6 +2,7 @@
 
 #include "FixedAnswerAuthorizer.h"
 #include "InMemoryKeychain.h"
+#include "PlatformServices.h"
 #include "RecordingAlertService.h"
 
 #include <QTemporaryDir>
@@ -11,7 +12,7 @@
 
 // A fresh world for each test: HOME and the XDG folders in a temporary folder, an
 // empty settings store, a stopped clock at 0, and doubles for the keychain, the
-// administrator check and the alerts.
+// administrator check and the alerts, in use while the test runs.
 class VelmoraTestEnvironment : public ::testing::Test
 {
 protected:
@@ -27,6 +28,7 @@ protected:
     velmora::InMemoryKeychain keychain;
     velmora::FixedAnswerAuthorizer authorizer{true};
     RecordingAlertService alerts;
+    velmora::PlatformServices services{keychain, authorizer, alerts};
 };
 
 // Readable QString output in failure messages.

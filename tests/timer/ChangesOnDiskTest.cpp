@@ -128,19 +128,20 @@ TEST_F(ChangesOnDiskTest, EveryChangeOfTimeIsOnDiskWhenTheActionEnds)
 // Idle time booked to another project: both projects' times are on disk at once.
 TEST_F(ChangesOnDiskTest, IdleTimeBookedElsewhereIsOnDisk)
 {
-    BookIdleTimeTo answer(QStringLiteral("Beta"));
-    velmora::AlertService::setInstance(&answer);
-    launch();
-    auto source = std::make_unique<velmora::FakeIdleSource>();
-    velmora::FakeIdleSource& fake = *source;
-    controller->setIdleTimeSource(std::move(source));
-    ASSERT_TRUE(ZRHeartbeat::start());
-    ZRHeartbeat::setCurrentTime(4000);
-    for (double idle : {419.0, 420.0, 1.0}) {
-        fake.setIdleSeconds(idle);
-        controller->idleCheck();
+    {
+        BookIdleTimeTo answer(QStringLiteral("Beta"));
+        const velmora::PlatformServices answering(keychain, authorizer, answer);
+        launch();
+        auto source = std::make_unique<velmora::FakeIdleSource>();
+        velmora::FakeIdleSource& fake = *source;
+        controller->setIdleTimeSource(std::move(source));
+        ASSERT_TRUE(ZRHeartbeat::start());
+        ZRHeartbeat::setCurrentTime(4000);
+        for (double idle : {419.0, 420.0, 1.0}) {
+            fake.setIdleSeconds(idle);
+            controller->idleCheck();
+        }
     }
-    velmora::AlertService::setInstance(&alerts);
     EXPECT_EQ(secondsOnDisk("Beta"), 200u + 420u);
     EXPECT_LE(secondsOnDisk("Alpha").value_or(0), 4000u - 420u + 5u);
     EXPECT_TRUE(ZRHeartbeat::isBeating());

@@ -140,12 +140,6 @@ public:
 class IdleControllerTest : public ControllerFixture
 {
 protected:
-    void SetUp() override
-    {
-        ControllerFixture::SetUp();
-        velmora::AlertService::setInstance(&answerer);
-    }
-
     velmora::FakeIdleSource& launchWithFakeIdle(const QVariantMap& settings = {})
     {
         launch(settings);
@@ -172,6 +166,7 @@ protected:
     }
 
     IdleDialogAnswerer answerer;
+    velmora::PlatformServices answering{keychain, authorizer, answerer};
 };
 
 TEST_F(IdleControllerTest, TheDecisionOverTicksWithAFakeSource)
@@ -316,7 +311,6 @@ TEST_F(IdleControllerTest, ARefusedStopLeavesTheTimeAlone)
 // alive when it closes.
 TEST_F(IdleControllerTest, TheMessageBoxShowsTheChooserAboveItsButtons)
 {
-    velmora::AlertService::setInstance(nullptr);
     ZRMessageBoxAlertService dialogs;
     ZRPullDownButton chooser;
     chooser.setTitle(QStringLiteral("Alpha & Co"));

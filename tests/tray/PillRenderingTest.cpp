@@ -1,7 +1,11 @@
 // The menu-bar pill drawn by ZRVelmoraStatusView under Qt's offscreen platform, read
 // back pixel by pixel. The tray is a recording stand-in here; the real trays are
 // exercised in the StatusNotifier and XEmbed tests.
+#include "FixedAnswerAuthorizer.h"
+#include "InMemoryKeychain.h"
 #include "PillPixels.h"
+#include "PlatformServices.h"
+#include "RecordingAlertService.h"
 #include "RecordingStatusItem.h"
 #include "ZRHeartbeat.h"
 #include "ZRPillForm.h"
@@ -25,6 +29,25 @@
 #include <memory>
 
 namespace {
+
+// The clock asks the keychain whether an administrator must allow it: doubles here.
+class PlatformDoubles : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        _services = std::make_unique<velmora::PlatformServices>(_keychain, _authorizer, _alerts);
+    }
+    void TearDown() override { _services.reset(); }
+
+private:
+    velmora::InMemoryKeychain _keychain;
+    velmora::FixedAnswerAuthorizer _authorizer;
+    RecordingAlertService _alerts;
+    std::unique_ptr<velmora::PlatformServices> _services;
+};
+[[maybe_unused]] const auto* const platformDoubles =
+    ::testing::AddGlobalTestEnvironment(new PlatformDoubles);
 
 struct PillCase
 {
@@ -437,15 +460,3 @@ TEST(TimerFont, FallsBackToTheBoldSystemFontOfTheSameSize)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QTemporaryDir home;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -2,7 +2,11 @@
 // configuration, whose tray has square icons on (a 22x22 slot). First the real program,
 // driven with xdotool and read back from screenshots; then the pill view of this
 // process in every size, in the square slot and in a full-width one.
+#include "FixedAnswerAuthorizer.h"
+#include "InMemoryKeychain.h"
 #include "PillPixels.h"
+#include "PlatformServices.h"
+#include "RecordingAlertService.h"
 #include "RecordingStatusItem.h"
 #include "SharedPill.h"
 #include "StatusItem.h"
@@ -124,7 +128,7 @@ protected:
     {
         if (traySession().programRunning())
             return;
-        const QString folder = traySession().home() + QStringLiteral("/.config/Velmora");
+        const QString folder = traySession().configHome() + QStringLiteral("/Velmora");
         QDir().mkpath(folder);
         QFile settings(folder + QStringLiteral("/Velmora.plist"));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -430,8 +434,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
-int main(int argc, char** argv)
+const TestProgramKind& testProgramKind()
 {
+    // The clock asks the keychain whether an administrator must allow it: doubles here.
+    velmora::InMemoryKeychain keychain;
+    velmora::FixedAnswerAuthorizer authorizer;
+    RecordingAlertService alerts;
+    const velmora::PlatformServices services(keychain, authorizer, alerts);
     // Room under the panel for the status menu, as on a real screen.
-    return runTrayTests(argc, argv, QSize(800, 480));
+    return trayTestProgram(QSize(800, 480));
 }

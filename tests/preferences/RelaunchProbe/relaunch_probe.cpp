@@ -6,6 +6,7 @@
 #include "QVTaskNodeData.h"
 #include "QVVelmoraApplication.h"
 #include "VelmoraAppDelegate.h"
+#include "VelmoraServices.h"
 #include "ZRHeartbeat.h"
 #include "ZRRecoveryRecord.h"
 #include "ZRVelmoraPreferencesLoader.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QVVelmoraApplication app(argc, argv);
+    const VelmoraServices services; // wired as the program wires itself
     const QString out = qEnvironmentVariable("RELAUNCH_PROBE_OUT");
     const QString firstStartMark = out + QStringLiteral(".first");
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "BackendChoice.h"
+#include "Keychain.h"
+
+namespace velmora {
+
+// The keychain of this desktop. On Linux that is always the Secret Service: libsecret
+// finds (or starts) the service on the session bus itself, and while none answers each
+// call says Unavailable with the reason, so the choice never comes back empty.
+class KeychainFactory
+{
+public:
+    static BackendChoice<Keychain> create();
+};
+
+} // namespace velmora
