@@ -237,10 +237,10 @@ void X11GlobalHotkey::regrabAfterKeyboardChange()
         return;
     // A key held down through the change (xdotool and some layout switchers announce a new
     // keyboard as the key goes down) is still the same press: its repeats toggle nothing.
-    const bool keyDown = m_keyDown;
+    const bool keyDown = _keyDown;
     ungrab();
     grab();
-    m_keyDown = keyDown;
+    _keyDown = keyDown;
 }
 
 bool X11GlobalHotkey::isKeyboardChange(const void* event, quint8 type) const

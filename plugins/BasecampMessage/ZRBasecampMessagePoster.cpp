@@ -33,5 +33,6 @@ bool ZRBasecampMessagePoster::ownFieldsFilled()
 
 bool ZRBasecampMessagePoster::postWithDictionary(const QVariantMap& setup)
 {
-    return ZRBasecampMessageService(host(), logPrefix()).postWithSetup(setup);
+    return ZRBasecampMessageService(host(), ZRBasecampAccount::ofPoster(*this, logPrefix()))
+        .postWithSetup(setup);
 }

@@ -11,8 +11,9 @@ const QString BodyPath = QStringLiteral("post/body");
 const ZRXMLElement::Attributes NotNil{{QStringLiteral("nil"), QStringLiteral("false")}};
 } // namespace
 
-ZRBasecampMessageService::ZRBasecampMessageService(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _account(host, logPrefix)
+ZRBasecampMessageService::ZRBasecampMessageService(ZRPostingHost& host,
+                                                   const ZRBasecampAccount& account)
+    : _host(host), _account(account)
 {
 }
 

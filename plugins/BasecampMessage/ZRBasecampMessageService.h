@@ -16,7 +16,7 @@ class ZRPostingHost;
 class ZRBasecampMessageService
 {
 public:
-    ZRBasecampMessageService(ZRPostingHost& host, const QString& logPrefix);
+    ZRBasecampMessageService(ZRPostingHost& host, const ZRBasecampAccount& account);
 
     // The posted document: the blank message with its title and body filled, inside
     // "request"; empty when the blank message lacks either.

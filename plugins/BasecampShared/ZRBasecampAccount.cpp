@@ -2,29 +2,29 @@
 
 #include "ZRHTTPAddress.h"
 #include "ZRLocalNamePath.h"
+#include "ZRPosterBase.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRServiceList.h"
 #include "ZRXMLDocument.h"
 
 #include <QUrl>
 
-ZRBasecampAccount::ZRBasecampAccount(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _logPrefix(logPrefix)
+ZRBasecampAccount::ZRBasecampAccount(ZRPostingHost& host, const QString& logPrefix,
+                                     const QString& domain, const QString& placeholderPassword)
+    : _host(host), _logPrefix(logPrefix), _domain(domain), _placeholderPassword(placeholderPassword)
 {
 }
 
-QString ZRBasecampAccount::placeholderPassword() const
+ZRBasecampAccount ZRBasecampAccount::ofPoster(const ZRPosterBase& poster, const QString& logPrefix)
 {
-    const QString stored = _host.setting(placeholderPasswordKey()).toString();
-    return stored.isEmpty() ? defaultPlaceholderPassword() : stored;
+    return ZRBasecampAccount(poster.host(), logPrefix,
+                             poster.declaredSetting(QStringLiteral("BasecampServiceDomain")),
+                             poster.declaredSetting(QStringLiteral("BasecampPlaceholderPassword")));
 }
 
 QString ZRBasecampAccount::urlForAccount(const QString& account, const QString& path) const
 {
-    const QString domain =
-        ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Basecamp"), defaultDomain());
-    return ZRHTTPAddress::accountURL(account, domain, path);
+    return ZRHTTPAddress::accountURL(account, _domain, path);
 }
 
 QString ZRBasecampAccount::pathSegment(const QString& identifier)

@@ -11,25 +11,23 @@
 #include <optional>
 
 class ZRPostingHost;
+class ZRPosterBase;
 
 // One Basecamp account as the three Basecamp plug-ins reach it. Every request goes to
 // the account's host under the Basecamp service domain (the setting
-// "BasecampServiceDomain", basecamphq.com by default) with Basic authentication: the API
-// key as the user name and the placeholder password (the setting
-// "BasecampPlaceholderPassword", "X" by default), the same for every account. The key
+// "BasecampServiceDomain", which each of the three declares in its metadata) with Basic
+// authentication: the API key as the user name and the placeholder password (the
+// declared setting "BasecampPlaceholderPassword"), the same for every account. The key
 // lives in one keychain item per account, "QVVLBasecamp" + account, shared by the three.
 class ZRBasecampAccount
 {
 public:
-    ZRBasecampAccount(ZRPostingHost& host, const QString& logPrefix);
+    ZRBasecampAccount(ZRPostingHost& host, const QString& logPrefix, const QString& domain,
+                      const QString& placeholderPassword);
+    // The account as one of the Basecamp plug-ins reaches it, with its declared settings.
+    static ZRBasecampAccount ofPoster(const ZRPosterBase& poster, const QString& logPrefix);
 
-    static QString defaultDomain() { return QStringLiteral("basecamphq.com"); }
-    static QString placeholderPasswordKey()
-    {
-        return QStringLiteral("BasecampPlaceholderPassword");
-    }
-    static QString defaultPlaceholderPassword() { return QStringLiteral("X"); }
-    QString placeholderPassword() const;
+    QString placeholderPassword() const { return _placeholderPassword; }
 
     // The account's URL for a path. It is always https: the API key opens the whole
     // account, so it never travels in clear text, whatever a setup's "DontUseSSL" says
@@ -67,4 +65,6 @@ public:
 private:
     ZRPostingHost& _host;
     QString _logPrefix;
+    QString _domain;
+    QString _placeholderPassword;
 };

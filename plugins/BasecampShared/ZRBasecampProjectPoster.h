@@ -38,7 +38,7 @@ protected:
     virtual void saveOwnFields(QVariantMap& setup) { Q_UNUSED(setup) }
     virtual bool ownFieldsFilled() { return true; }
 
-    ZRBasecampAccount account() { return ZRBasecampAccount(host(), logPrefix()); }
+    ZRBasecampAccount account() { return ZRBasecampAccount::ofPoster(*this, logPrefix()); }
 
 private:
     QString _postName;

@@ -9,5 +9,6 @@ ZRBasecampTimelinePoster::ZRBasecampTimelinePoster()
 
 bool ZRBasecampTimelinePoster::postWithDictionary(const QVariantMap& setup)
 {
-    return ZRBasecampTimelineService(host(), logPrefix()).postWithSetup(setup);
+    return ZRBasecampTimelineService(host(), ZRBasecampAccount::ofPoster(*this, logPrefix()))
+        .postWithSetup(setup);
 }

@@ -13,8 +13,9 @@ const QString HoursPath = QStringLiteral("time-entry/hours");
 const ZRXMLElement::Attributes NotNil{{QStringLiteral("nil"), QStringLiteral("false")}};
 } // namespace
 
-ZRBasecampTimelineService::ZRBasecampTimelineService(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _account(host, logPrefix)
+ZRBasecampTimelineService::ZRBasecampTimelineService(ZRPostingHost& host,
+                                                     const ZRBasecampAccount& account)
+    : _host(host), _account(account)
 {
 }
 

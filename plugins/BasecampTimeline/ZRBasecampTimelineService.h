@@ -17,7 +17,7 @@ class ZRPostingHost;
 class ZRBasecampTimelineService
 {
 public:
-    ZRBasecampTimelineService(ZRPostingHost& host, const QString& logPrefix);
+    ZRBasecampTimelineService(ZRPostingHost& host, const ZRBasecampAccount& account);
 
     // Fills the four elements of a blank time entry; false when one of them is missing.
     static bool fillTimeEntry(ZRBasecampTemplate& timeEntry, const QString& description,

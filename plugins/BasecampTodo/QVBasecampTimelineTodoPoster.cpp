@@ -9,7 +9,7 @@
 
 QVBasecampTimelineTodoService QVBasecampTimelineTodoPoster::service()
 {
-    return QVBasecampTimelineTodoService(host(), logPrefix());
+    return QVBasecampTimelineTodoService(host(), ZRBasecampAccount::ofPoster(*this, logPrefix()));
 }
 
 QWidget* QVBasecampTimelineTodoPoster::createSetupView()

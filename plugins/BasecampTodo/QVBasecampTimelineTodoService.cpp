@@ -9,8 +9,8 @@
 #include <functional>
 
 QVBasecampTimelineTodoService::QVBasecampTimelineTodoService(ZRPostingHost& host,
-                                                             const QString& logPrefix)
-    : _host(host), _account(host, logPrefix)
+                                                             const ZRBasecampAccount& account)
+    : _host(host), _account(account)
 {
 }
 

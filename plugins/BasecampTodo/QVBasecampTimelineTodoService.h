@@ -21,7 +21,7 @@ class ZRPostingHost;
 class QVBasecampTimelineTodoService
 {
 public:
-    QVBasecampTimelineTodoService(ZRPostingHost& host, const QString& logPrefix);
+    QVBasecampTimelineTodoService(ZRPostingHost& host, const ZRBasecampAccount& account);
 
     ZRBasecampAccount& account() { return _account; }
 

@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -90,6 +92,10 @@ QList<VelmoraDefaultsCatalog::Entry> VelmoraDefaultsCatalog::entries()
     };
     for (const ZRPluginMetadata& plugin : ZRPosting::pluginsFound()) {
         for (const ZRDeclaredSetting& setting : plugin.settings) {
+            // Plug-ins of one service family declare their shared settings alike.
+            if (std::any_of(list.cbegin(), list.cend(),
+                            [&setting](const Entry& entry) { return entry.key == setting.key; }))
+                continue;
             const Kind kind =
                 setting.kind == QLatin1String("HostName") ? Kind::HostName : Kind::Text;
             list.append({setting.key, kind, setting.meaning, setting.fallback, false});

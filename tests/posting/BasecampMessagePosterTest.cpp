@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         PostingTestEnvironment::SetUp();
-        loadPlugin(QStringLiteral(VELMORA_BASECAMPMESSAGE_PLUGIN),
-                   QStringLiteral("Basecamp Message"));
+        loadBasecampPlugin(QStringLiteral("Basecamp Message"),
+                           QStringLiteral(VELMORA_BASECAMPMESSAGE_PLUGIN));
     }
     static QVariantMap setup(const QString& title = QStringLiteral("Time: %@"),
                              const QString& message = QStringLiteral("Worked %@\non the site."))
@@ -51,7 +51,7 @@ protected:
     }
     QPlainTextEdit* messageView() const
     {
-        return plugin->setupView()->findChild<QPlainTextEdit*>(QStringLiteral("_postMessageField"));
+        return poster->setupView()->findChild<QPlainTextEdit*>(QStringLiteral("_postMessageField"));
     }
 };
 
@@ -60,7 +60,7 @@ TEST_F(BasecampMessagePosterTest, PostWrapsTheFilledBlankMessageInARequestWithIn
     storeAPIKey();
     answerPost();
     ZRHeartbeat::setCurrentTime(5400);
-    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("R&D <%@>"))));
+    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("R&D <%@>"))));
 
     EXPECT_EQ(paths(), (QStringList{QStringLiteral("GET ") + BlankPath,
                                     QStringLiteral("POST ") + PostPath}));
@@ -96,7 +96,7 @@ TEST_F(BasecampMessagePosterTest, BothTemplatesGetTheSameTimeStringWithInMemoryK
     for (const auto& c : cases) {
         service.clearRequests();
         ZRHeartbeat::setCurrentTime(c.seconds);
-        EXPECT_TRUE(plugin->postWithDictionary(setup(c.title, c.message)));
+        EXPECT_TRUE(poster->postWithDictionary(setup(c.title, c.message)));
         EXPECT_EQ(posted("title"), QStringList{c.postedTitle}) << c.seconds;
         EXPECT_EQ(posted("body"), QStringList{c.postedBody}) << c.seconds;
     }
@@ -109,7 +109,7 @@ TEST_F(BasecampMessagePosterTest, PostSucceedsOnlyForStatusesFrom200To299WithInM
                                       {300, false}, {422, false}, {500, false}};
     for (const auto& [status, success] : cases) {
         answerPost(BlankMessage, status);
-        EXPECT_EQ(plugin->postWithDictionary(setup()), success) << status;
+        EXPECT_EQ(poster->postWithDictionary(setup()), success) << status;
     }
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
@@ -140,7 +140,7 @@ TEST_F(BasecampMessagePosterTest, AnUnusableBlankMessageAlertsAndPostsNothingWit
         service.answer(QStringLiteral("POST"), PostPath, 201, "<ok/>");
         service.delayAnswers(c.delay);
         ZRURLConnection::setTimeoutCap(c.delay > 0ms ? 0.3 : 2.0);
-        EXPECT_FALSE(plugin->postWithDictionary(setup())) << c.name;
+        EXPECT_FALSE(poster->postWithDictionary(setup())) << c.name;
         EXPECT_EQ(paths(), QStringList{QStringLiteral("GET ") + BlankPath}) << c.name;
         ASSERT_EQ(alerts.shown.size(), 1) << c.name;
         const velmora::Alert& alert = alerts.shown.first();
@@ -159,7 +159,7 @@ TEST_F(BasecampMessagePosterTest, ABlankMessageInADefaultNamespaceIsFilledAlikeW
     answerPost(
         "<post xmlns=\"http://basecamp.example/ns\"><title/><body/><extra>kept</extra></post>");
     ZRHeartbeat::setCurrentTime(60);
-    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("t %@"), QStringLiteral("b"))));
+    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("t %@"), QStringLiteral("b"))));
     EXPECT_EQ(QString::fromUtf8(postedBody()),
               QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><request>"
                              "<post xmlns=\"http://basecamp.example/ns\">"
@@ -172,21 +172,21 @@ TEST_F(BasecampMessagePosterTest, TheSetupViewLoadsSavesAndValidatesTheMessageWi
     storeAPIKey();
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 200,
                    BasecampProjectsWithNamespace);
-    plugin->setupView();
-    plugin->loadFromDictionary(setup());
+    poster->setupView();
+    poster->loadFromDictionary(setup());
     EXPECT_EQ(field("_postTitleField")->text(), QStringLiteral("Time: %@"));
     EXPECT_EQ(messageView()->toPlainText(), QStringLiteral("Worked %@\non the site."));
     EXPECT_EQ(field("_postUsernameField")->text(), apiKey());
     EXPECT_EQ(selectedId(popUp("_projectsPopupButton")), QStringLiteral("22"));
-    EXPECT_TRUE(plugin->validateDataConsistency());
-    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup(), setup());
+    EXPECT_TRUE(poster->validateDataConsistency());
+    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup(), setup());
 
     messageView()->clear();
-    EXPECT_FALSE(plugin->validateDataConsistency());
-    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup().value(QStringLiteral("message")),
+    EXPECT_FALSE(poster->validateDataConsistency());
+    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup().value(QStringLiteral("message")),
               QString());
 
-    plugin->clearView();
+    poster->clearView();
     EXPECT_TRUE(messageView()->toPlainText().isEmpty());
     EXPECT_TRUE(field("_postTitleField")->text().isEmpty());
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
@@ -200,16 +200,16 @@ TEST_F(BasecampMessagePosterTest,
     older.insert(QStringLiteral("user"), QStringLiteral("0ld-k3y-in-setup"));
     older.insert(QStringLiteral("DontUseSSL"), true);
     answerPost();
-    EXPECT_TRUE(plugin->postWithDictionary(older));
+    EXPECT_TRUE(poster->postWithDictionary(older));
     EXPECT_EQ(requestsTo(PostPath).first().header(QStringLiteral("authorization")),
               keyAuthorization(QStringLiteral("0ld-k3y-in-setup")));
 
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 500, "");
-    plugin->setupView();
-    plugin->loadFromDictionary(older);
+    poster->setupView();
+    poster->loadFromDictionary(older);
     EXPECT_EQ(alerts.shown.size(), 1); // the list failed
     EXPECT_FALSE(sslButton()->isChecked());
-    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
     EXPECT_FALSE(saved.contains(QStringLiteral("user")));
     EXPECT_EQ(saved.value(QStringLiteral("project")), QString());
     EXPECT_EQ(saved.value(QStringLiteral("DontUseSSL")), true);
@@ -218,11 +218,11 @@ TEST_F(BasecampMessagePosterTest,
 
 TEST_F(BasecampMessagePosterTest, ReadsTheRecordedServiceSamplesWithInMemoryKeychain)
 {
-    const QByteArray blank = recordedSample(QStringLiteral("post_doc.xml"));
-    SKIP_WITHOUT_RECORDED_SAMPLE(blank);
+    SKIP_WITHOUT_FIXTURE(QStringLiteral("Basecamp/post_doc.xml"));
+    const QByteArray blank = recordedSample(QStringLiteral("Basecamp/post_doc.xml"));
     storeAPIKey();
     answerPost(blank);
-    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("T"), QStringLiteral("B"))));
+    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("T"), QStringLiteral("B"))));
     EXPECT_EQ(posted("title"), QStringList{QStringLiteral("T")});
     EXPECT_EQ(posted("body"), QStringList{QStringLiteral("B")});
     EXPECT_EQ(posted("display-body"), QStringList{QStringLiteral("#{display_body}")});
@@ -241,12 +241,12 @@ TEST_F(BasecampMessagePosterTest, NoAPIKeyReachesTheLogWithInMemoryKeychain)
     storeAPIKey();
     answerPost();
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 200, BasecampProjects);
-    plugin->setupView();
-    plugin->loadFromDictionary(setup());
-    plugin->mutableDictionaryWithCurrentSetup();
-    EXPECT_TRUE(plugin->postWithDictionary(setup()));
+    poster->setupView();
+    poster->loadFromDictionary(setup());
+    poster->mutableDictionaryWithCurrentSetup();
+    EXPECT_TRUE(poster->postWithDictionary(setup()));
     service.answer(QStringLiteral("GET"), BlankPath, 401, "HTTP Basic: Access denied.");
-    EXPECT_FALSE(plugin->postWithDictionary(setup()));
+    EXPECT_FALSE(poster->postWithDictionary(setup()));
 
     const QString log = loggedLines().join(u'\n');
     EXPECT_TRUE(log.contains(QStringLiteral("Posted to URL"))) << log.toStdString();

@@ -104,22 +104,16 @@ TEST_F(BasecampSharedTest, TextThatXMLCannotCarryIsLeftOut)
 
 TEST_F(BasecampSharedTest, TheAccountIsReachedOverHttpsWithItsSharedKeychainItem)
 {
-    ZRBasecampAccount account(host(), QStringLiteral("ZRBasecampTimelinePoster: "));
+    const ZRBasecampAccount account(host(), QStringLiteral("ZRBasecampTimelinePoster: "),
+                                    QStringLiteral("basecamphq.com"), QStringLiteral("X"));
     EXPECT_EQ(account.urlForAccount(QStringLiteral("orbit"), QStringLiteral("/me.xml")),
               QStringLiteral("https://orbit.basecamphq.com/me.xml"));
     EXPECT_EQ(account.urlForAccount(QStringLiteral("evil.example/x?"), QStringLiteral("/me.xml")),
               QString());
-    EXPECT_EQ(account.placeholderPassword(), QStringLiteral("X"));
     EXPECT_EQ(ZRBasecampAccount::keychainItem(QStringLiteral("orbit")).itemName(),
               QStringLiteral("QVVLBasecamporbit"));
     EXPECT_EQ(ZRBasecampAccount::keychainItem(QStringLiteral("orbit")).account(),
               QStringLiteral("orbit"));
     EXPECT_EQ(ZRBasecampAccount::pathSegment(QStringLiteral("12/../../me.xml?x")),
               QStringLiteral("12%2F..%2F..%2Fme.xml%3Fx"));
-
-    writeSettings({{QStringLiteral("BasecampServiceDomain"), QStringLiteral("basecamp.example")},
-                   {QStringLiteral("BasecampPlaceholderPassword"), QStringLiteral("Y")}});
-    EXPECT_EQ(account.urlForAccount(QStringLiteral("orbit"), QStringLiteral("/projects.xml")),
-              QStringLiteral("https://orbit.basecamp.example/projects.xml"));
-    EXPECT_EQ(account.placeholderPassword(), QStringLiteral("Y"));
 }

@@ -4,7 +4,6 @@
 #include "ZRXMLDocument.h"
 
 #include <QDate>
-#include <QPushButton>
 
 using namespace std::chrono_literals;
 
@@ -30,8 +29,8 @@ protected:
     void SetUp() override
     {
         PostingTestEnvironment::SetUp();
-        loadPlugin(QStringLiteral(VELMORA_BASECAMPTIMELINE_PLUGIN),
-                   QStringLiteral("Basecamp Timeline"));
+        loadBasecampPlugin(QStringLiteral("Basecamp Timeline"),
+                           QStringLiteral(VELMORA_BASECAMPTIMELINE_PLUGIN));
     }
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"))
     {
@@ -61,7 +60,7 @@ TEST_F(BasecampTimelinePosterTest, PostFillsTheFetchedBlankEntryAndSendsItBackWi
     answerPost();
     ZRHeartbeat::setCurrentTime(5400);
     const QDate before = QDate::currentDate();
-    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("R&D <%@> at %@"))));
+    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("R&D <%@> at %@"))));
     const QDate after = QDate::currentDate();
 
     EXPECT_EQ(paths(),
@@ -88,6 +87,16 @@ TEST_F(BasecampTimelinePosterTest, PostFillsTheFetchedBlankEntryAndSendsItBackWi
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
+TEST_F(BasecampTimelinePosterTest, ThePlaceholderPasswordIsADeclaredSettingWithInMemoryKeychain)
+{
+    storeAPIKey();
+    answerPost();
+    writeSettings({{QStringLiteral("BasecampPlaceholderPassword"), QStringLiteral("Y")}});
+    EXPECT_TRUE(poster->postWithDictionary(setup()));
+    for (const RecordedRequest& request : service.requests())
+        EXPECT_EQ(request.header(QStringLiteral("authorization")), basic(apiKey() + ":Y"));
+}
+
 TEST_F(BasecampTimelinePosterTest, PostsTheDescriptionAndHoursInTheirFormatsWithInMemoryKeychain)
 {
     storeAPIKey();
@@ -109,7 +118,7 @@ TEST_F(BasecampTimelinePosterTest, PostsTheDescriptionAndHoursInTheirFormatsWith
     for (const auto& c : cases) {
         service.clearRequests();
         ZRHeartbeat::setCurrentTime(c.seconds);
-        EXPECT_TRUE(plugin->postWithDictionary(setup(c.title)));
+        EXPECT_TRUE(poster->postWithDictionary(setup(c.title)));
         EXPECT_EQ(posted("hours"), QStringList{c.hours}) << c.seconds;
         EXPECT_EQ(posted("description"), QStringList{c.description}) << c.seconds;
     }
@@ -122,7 +131,7 @@ TEST_F(BasecampTimelinePosterTest, PostSucceedsOnlyForStatusesFrom200To299WithIn
                                       {300, false}, {422, false}, {500, false}};
     for (const auto& [status, success] : cases) {
         answerPost(BlankTimeEntry, status);
-        EXPECT_EQ(plugin->postWithDictionary(setup()), success) << status;
+        EXPECT_EQ(poster->postWithDictionary(setup()), success) << status;
     }
     EXPECT_TRUE(alerts.shown.isEmpty()); // the application, not the plug-in, reports a post
 }
@@ -184,7 +193,7 @@ TEST_F(BasecampTimelinePosterTest, AnUnusableTemplateOrPersonPostsNothingWithInM
         service.answer(QStringLiteral("GET"), TemplatePath, c.templateStatus, c.blank);
         service.answer(QStringLiteral("GET"), QStringLiteral("/me.xml"), 200, c.me);
         service.answer(QStringLiteral("POST"), PostPath, 201, "<ok/>");
-        EXPECT_FALSE(plugin->postWithDictionary(setup())) << c.name;
+        EXPECT_FALSE(poster->postWithDictionary(setup())) << c.name;
         EXPECT_EQ(paths(), c.requests) << c.name;
     }
     EXPECT_TRUE(alerts.shown.isEmpty());
@@ -196,7 +205,7 @@ TEST_F(BasecampTimelinePosterTest, AServiceThatHangsFailsThePostWithInMemoryKeyc
     answerPost();
     service.delayAnswers(5s);
     ZRURLConnection::setTimeoutCap(0.3);
-    EXPECT_FALSE(plugin->postWithDictionary(setup()));
+    EXPECT_FALSE(poster->postWithDictionary(setup()));
     EXPECT_TRUE(requestsTo(PostPath).isEmpty());
 }
 
@@ -206,22 +215,22 @@ TEST_F(BasecampTimelinePosterTest,
     QVariantMap older = setup();
     older.insert(QStringLiteral("user"), QStringLiteral("0ld-k3y-in-setup"));
     answerPost();
-    EXPECT_TRUE(plugin->postWithDictionary(older));
+    EXPECT_TRUE(poster->postWithDictionary(older));
     EXPECT_EQ(requestsTo(PostPath).first().header(QStringLiteral("authorization")),
               keyAuthorization(QStringLiteral("0ld-k3y-in-setup")));
 
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 200, BasecampProjects);
-    plugin->setupView();
-    plugin->loadFromDictionary(older);
+    poster->setupView();
+    poster->loadFromDictionary(older);
     EXPECT_EQ(field("_postUsernameField")->text(), QStringLiteral("0ld-k3y-in-setup"));
-    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
     EXPECT_FALSE(saved.contains(QStringLiteral("user")));
     EXPECT_EQ(storedAPIKey(), QStringLiteral("0ld-k3y-in-setup"));
 
     // Once the keychain has a key, it wins over one left in a setup.
     storeAPIKey();
     service.clearRequests();
-    EXPECT_TRUE(plugin->postWithDictionary(older));
+    EXPECT_TRUE(poster->postWithDictionary(older));
     EXPECT_EQ(requestsTo(PostPath).first().header(QStringLiteral("authorization")),
               keyAuthorization());
 }
@@ -235,8 +244,8 @@ TEST_F(BasecampTimelinePosterTest,
         service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 200, list);
         QVariantMap stored = setup();
         stored.insert(QStringLiteral("DontUseSSL"), true);
-        plugin->setupView();
-        plugin->loadFromDictionary(stored);
+        poster->setupView();
+        poster->loadFromDictionary(stored);
 
         EXPECT_EQ(field("_postTitleField")->text(), QStringLiteral("Worked %@"));
         EXPECT_EQ(field("_postAddressField")->text(), QStringLiteral("orbit"));
@@ -247,8 +256,8 @@ TEST_F(BasecampTimelinePosterTest,
                                QStringLiteral("Support=33")}));
         EXPECT_EQ(selectedId(popUp("_projectsPopupButton")), QStringLiteral("22"));
         EXPECT_FALSE(sslButton()->isChecked());
-        EXPECT_TRUE(plugin->validateDataConsistency());
-        EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup(), stored);
+        EXPECT_TRUE(poster->validateDataConsistency());
+        EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup(), stored);
 
         ASSERT_EQ(service.requests().size(), 1);
         const RecordedRequest request = service.requests().first();
@@ -269,11 +278,11 @@ TEST_F(BasecampTimelinePosterTest, AStoredProjectNoLongerListedLeavesTheFirstWit
     QVariantMap gone = setup();
     gone.insert(QStringLiteral("project"), QStringLiteral("99"));
     gone.remove(QStringLiteral("DontUseSSL")); // absent counts as no
-    plugin->setupView();
-    plugin->loadFromDictionary(gone);
+    poster->setupView();
+    poster->loadFromDictionary(gone);
     EXPECT_EQ(selectedId(popUp("_projectsPopupButton")), QStringLiteral("11"));
     EXPECT_TRUE(sslButton()->isChecked());
-    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup().value(QStringLiteral("project")),
+    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup().value(QStringLiteral("project")),
               QStringLiteral("11"));
 }
 
@@ -298,8 +307,8 @@ TEST_F(BasecampTimelinePosterTest,
         service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), c.status, c.body);
         service.delayAnswers(c.delay);
         ZRURLConnection::setTimeoutCap(c.delay > 0ms ? 0.3 : 2.0);
-        plugin->setupView();
-        plugin->loadFromDictionary(setup());
+        poster->setupView();
+        poster->loadFromDictionary(setup());
         EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0) << c.name;
         EXPECT_EQ(field("_postUsernameField")->text(), apiKey()) << c.name;
         ASSERT_EQ(alerts.shown.size(), 1) << c.name;
@@ -308,44 +317,44 @@ TEST_F(BasecampTimelinePosterTest,
         EXPECT_EQ(alerts.shown.first().informativeText,
                   QStringLiteral("Please, check your internet connection and try again."));
         EXPECT_EQ(alerts.shown.first().defaultButton, QStringLiteral("OK"));
-        EXPECT_FALSE(plugin->validateDataConsistency()) << c.name;
+        EXPECT_FALSE(poster->validateDataConsistency()) << c.name;
     }
 }
 
 TEST_F(BasecampTimelinePosterTest, SavingWithoutAProjectStillWritesEveryKeyWithInMemoryKeychain)
 {
-    plugin->setupView();
-    plugin->clearView();
+    poster->setupView();
+    poster->clearView();
     EXPECT_TRUE(sslButton()->isChecked());
     field("_postAddressField")->setText(QStringLiteral("orbit"));
     field("_postUsernameField")->setText(QStringLiteral("typed-k3y"));
     sslButton()->setChecked(false);
-    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(saved, (QVariantMap{{QStringLiteral("type"), QStringLiteral("Basecamp Timeline")},
                                   {QStringLiteral("title"), QString()},
                                   {QStringLiteral("address"), QStringLiteral("orbit")},
                                   {QStringLiteral("project"), QString()},
                                   {QStringLiteral("DontUseSSL"), true}}));
     EXPECT_EQ(storedAPIKey(), QStringLiteral("typed-k3y"));
-    EXPECT_FALSE(plugin->validateDataConsistency());
+    EXPECT_FALSE(poster->validateDataConsistency());
 }
 
 TEST_F(BasecampTimelinePosterTest, ValidationNeedsEveryFieldAndAProjectWithInMemoryKeychain)
 {
     storeAPIKey();
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 200, BasecampProjects);
-    plugin->setupView();
+    poster->setupView();
     for (const char* name : {"_postTitleField", "_postAddressField", "_postUsernameField"}) {
-        plugin->loadFromDictionary(setup());
-        ASSERT_TRUE(plugin->validateDataConsistency());
+        poster->loadFromDictionary(setup());
+        ASSERT_TRUE(poster->validateDataConsistency());
         field(name)->clear();
-        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
+        EXPECT_FALSE(poster->validateDataConsistency()) << name;
     }
-    plugin->loadFromDictionary(setup());
+    poster->loadFromDictionary(setup());
     popUp("_projectsPopupButton")->clear();
-    EXPECT_FALSE(plugin->validateDataConsistency());
+    EXPECT_FALSE(poster->validateDataConsistency());
 
-    plugin->clearView();
+    poster->clearView();
     for (const char* name : {"_postTitleField", "_postAddressField", "_postUsernameField"})
         EXPECT_TRUE(field(name)->text().isEmpty()) << name;
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
@@ -354,22 +363,24 @@ TEST_F(BasecampTimelinePosterTest, ValidationNeedsEveryFieldAndAProjectWithInMem
 
 TEST_F(BasecampTimelinePosterTest, ReadsTheRecordedServiceSamplesWithInMemoryKeychain)
 {
-    const QByteArray projects = recordedSample(QStringLiteral("projects.xml"));
-    const QByteArray timeEntry = recordedSample(QStringLiteral("time_entry_doc.xml"));
-    const QByteArray me = recordedSample(QStringLiteral("me_doc.xml"));
-    SKIP_WITHOUT_RECORDED_SAMPLE(projects);
+    for (const char* sample :
+         {"Basecamp/projects.xml", "Basecamp/time_entry_doc.xml", "Basecamp/me_doc.xml"})
+        SKIP_WITHOUT_FIXTURE(QString::fromLatin1(sample));
+    const QByteArray projects = recordedSample(QStringLiteral("Basecamp/projects.xml"));
+    const QByteArray timeEntry = recordedSample(QStringLiteral("Basecamp/time_entry_doc.xml"));
+    const QByteArray me = recordedSample(QStringLiteral("Basecamp/me_doc.xml"));
     storeAPIKey();
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 200, projects);
     service.answer(QStringLiteral("GET"), TemplatePath, 200, timeEntry);
     service.answer(QStringLiteral("GET"), QStringLiteral("/me.xml"), 200, me);
     service.answer(QStringLiteral("POST"), PostPath, 201, "");
-    plugin->setupView();
-    plugin->loadFromDictionary(setup());
+    poster->setupView();
+    poster->loadFromDictionary(setup());
     EXPECT_EQ(titles(popUp("_projectsPopupButton")),
               QStringList{QStringLiteral("Ticketmaster-basecamp=5220065")});
 
     ZRHeartbeat::setCurrentTime(2700);
-    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("%@"))));
+    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("%@"))));
     const ZRXMLDocument sent = ZRXMLDocument::documentWithData(postedBody());
     EXPECT_EQ(posted("hours"), QStringList{QStringLiteral("0.750000")});
     EXPECT_EQ(posted("person-id"), QStringList{QStringLiteral("#{id}")});
@@ -391,14 +402,12 @@ TEST_F(BasecampTimelinePosterTest, NoAPIKeyReachesTheLogWithInMemoryKeychain)
     storeAPIKey();
     answerPost();
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 401, "denied");
-    plugin->setupView();
-    plugin->loadFromDictionary(setup());
+    poster->setupView();
+    poster->loadFromDictionary(setup());
     field("_postUsernameField")->setText(QStringLiteral("typed-n3w-k3y"));
-    plugin->mutableDictionaryWithCurrentSetup();
-    plugin->setupView()
-        ->findChild<QPushButton*>(QStringLiteral("_projectsPopupButtonRefreshButton"))
-        ->click();
-    EXPECT_TRUE(plugin->postWithDictionary(setup()));
+    poster->mutableDictionaryWithCurrentSetup();
+    clickRefresh(QStringLiteral("_projectsPopupButton"));
+    EXPECT_TRUE(poster->postWithDictionary(setup()));
 
     const QString log = loggedLines().join(u'\n');
     EXPECT_TRUE(log.contains(QStringLiteral("Posted to URL"))) << log.toStdString();

@@ -3,7 +3,6 @@
 #include "ZRHeartbeat.h"
 
 #include <QDate>
-#include <QPushButton>
 
 using namespace std::chrono_literals;
 
@@ -34,8 +33,8 @@ protected:
     void SetUp() override
     {
         PostingTestEnvironment::SetUp();
-        loadPlugin(QStringLiteral(VELMORA_BASECAMPTODO_PLUGIN),
-                   QStringLiteral("Basecamp Timeline (Todo Items)"));
+        loadBasecampPlugin(QStringLiteral("Basecamp Timeline (Todo Items)"),
+                           QStringLiteral(VELMORA_BASECAMPTODO_PLUGIN));
     }
     static QVariantMap setup(const QString& title = QStringLiteral("Fixed it in %@"))
     {
@@ -60,11 +59,6 @@ protected:
                        TodoItems200);
     }
     QByteArray postedBody() const { return bodyPostedTo(PostPath); }
-    QPushButton* refreshButton(const char* popUpName) const
-    {
-        return plugin->setupView()->findChild<QPushButton*>(QLatin1String(popUpName) +
-                                                            QStringLiteral("RefreshButton"));
-    }
 };
 
 TEST_F(BasecampTodoPosterTest, PostWritesTheTimeEntryOnTheChosenTodoItemWithInMemoryKeychain)
@@ -73,7 +67,7 @@ TEST_F(BasecampTodoPosterTest, PostWritesTheTimeEntryOnTheChosenTodoItemWithInMe
     answerPost();
     ZRHeartbeat::setCurrentTime(5400);
     const QDate before = QDate::currentDate();
-    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("R&D <%@> \"q\" %@"))));
+    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("R&D <%@> \"q\" %@"))));
     const QDate after = QDate::currentDate();
 
     EXPECT_EQ(paths(),
@@ -100,7 +94,7 @@ TEST_F(BasecampTodoPosterTest, PostsHoursWithThreeDigitsAfterThePointWithInMemor
     for (const auto& [seconds, hours] : cases) {
         service.clearRequests();
         ZRHeartbeat::setCurrentTime(seconds);
-        EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("plain"))));
+        EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("plain"))));
         EXPECT_TRUE(postedBody().contains("<hours>" + hours + "</hours><description>plain<"))
             << seconds << ": " << postedBody().constData();
     }
@@ -113,12 +107,12 @@ TEST_F(BasecampTodoPosterTest, OnlyAnAnswerOf201CountsAsPostedWithInMemoryKeycha
                                       {299, false}, {401, false}, {500, false}};
     for (const auto& [status, success] : cases) {
         answerPost(status);
-        EXPECT_EQ(plugin->postWithDictionary(setup()), success) << status;
+        EXPECT_EQ(poster->postWithDictionary(setup()), success) << status;
     }
     answerPost();
     service.delayAnswers(5s);
     ZRURLConnection::setTimeoutCap(0.3);
-    EXPECT_FALSE(plugin->postWithDictionary(setup()));
+    EXPECT_FALSE(poster->postWithDictionary(setup()));
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
@@ -136,7 +130,7 @@ TEST_F(BasecampTodoPosterTest, WithoutThePersonIdNothingIsPostedWithInMemoryKeyc
         service.clearRequests();
         service.answer(QStringLiteral("GET"), QStringLiteral("/me.xml"), status, me);
         service.answer(QStringLiteral("POST"), PostPath, 201, "<ok/>");
-        EXPECT_FALSE(plugin->postWithDictionary(setup())) << me.constData();
+        EXPECT_FALSE(poster->postWithDictionary(setup())) << me.constData();
         EXPECT_EQ(paths(), QStringList{QStringLiteral("GET /me.xml")}) << me.constData();
     }
     EXPECT_EQ(loggedLines()
@@ -151,8 +145,8 @@ TEST_F(BasecampTodoPosterTest, LoadingSelectsTheStoredListAndItsOpenItemWithInMe
 {
     storeAPIKey();
     answerLists();
-    plugin->setupView();
-    plugin->loadFromDictionary(setup());
+    poster->setupView();
+    poster->loadFromDictionary(setup());
 
     EXPECT_EQ(field("_titleField")->text(), QStringLiteral("Fixed it in %@"));
     EXPECT_EQ(field("_addressField")->text(), QStringLiteral("orbit"));
@@ -166,8 +160,8 @@ TEST_F(BasecampTodoPosterTest, LoadingSelectsTheStoredListAndItsOpenItemWithInMe
               (QStringList{QStringLiteral("Crash on start=201"), QStringLiteral("Slow menu=203")}));
     EXPECT_EQ(selectedId(popUp("_todoItemsPopupButton")), QStringLiteral("203"));
     EXPECT_TRUE(sslButton()->isChecked());
-    EXPECT_TRUE(plugin->validateDataConsistency());
-    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup(), setup());
+    EXPECT_TRUE(poster->validateDataConsistency());
+    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup(), setup());
 
     EXPECT_EQ(paths(), (QStringList{QStringLiteral("GET /todo_lists.xml"),
                                     QStringLiteral("GET /todo_lists/200/todo_items.xml")}));
@@ -185,13 +179,13 @@ TEST_F(BasecampTodoPosterTest, AGoneListSelectsTheFirstListAndItsFirstOpenItemWi
     QVariantMap gone = setup();
     gone.insert(QStringLiteral("list"), QStringLiteral("999"));
     gone.insert(QStringLiteral("DontUseSSL"), true);
-    plugin->setupView();
-    plugin->loadFromDictionary(gone);
+    poster->setupView();
+    poster->loadFromDictionary(gone);
     EXPECT_EQ(selectedId(popUp("_todoListPopupButton")), QStringLiteral("100"));
     // List 100 answers in a default namespace.
     EXPECT_EQ(titles(popUp("_todoItemsPopupButton")), QStringList{QStringLiteral("Press=101")});
     EXPECT_FALSE(sslButton()->isChecked());
-    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(saved.value(QStringLiteral("list")), QStringLiteral("100"));
     EXPECT_EQ(saved.value(QStringLiteral("todo")), QStringLiteral("101"));
     EXPECT_EQ(saved.value(QStringLiteral("DontUseSSL")), true);
@@ -204,11 +198,11 @@ TEST_F(BasecampTodoPosterTest, AListWhoseItemsAreAllCompletedCannotBeChosenWithI
     service.answer(QStringLiteral("GET"), QStringLiteral("/todo_lists/200/todo_items.xml"), 200,
                    "<todo-items><todo-item><completed>true</completed><content>Done</content>"
                    "<id>9</id></todo-item></todo-items>");
-    plugin->setupView();
-    plugin->loadFromDictionary(setup());
+    poster->setupView();
+    poster->loadFromDictionary(setup());
     EXPECT_EQ(popUp("_todoItemsPopupButton")->count(), 0);
-    EXPECT_FALSE(plugin->validateDataConsistency());
-    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup().value(QStringLiteral("todo")), QString());
+    EXPECT_FALSE(poster->validateDataConsistency());
+    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup().value(QStringLiteral("todo")), QString());
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
@@ -257,8 +251,8 @@ TEST_F(BasecampTodoPosterTest,
                        c.items);
         service.delayAnswers(c.delay);
         ZRURLConnection::setTimeoutCap(c.delay > 0ms ? 0.3 : 2.0);
-        plugin->setupView();
-        plugin->loadFromDictionary(setup());
+        poster->setupView();
+        poster->loadFromDictionary(setup());
         EXPECT_EQ(popUp("_todoListPopupButton")->count(), c.listCount) << c.name;
         EXPECT_EQ(popUp("_todoItemsPopupButton")->count(), 0) << c.name;
         QStringList shown;
@@ -273,18 +267,18 @@ TEST_F(BasecampTodoPosterTest,
             EXPECT_EQ(shown, (QStringList{listAlert, listAlert})) << c.name;
         else
             EXPECT_EQ(shown, c.alerts) << c.name;
-        EXPECT_FALSE(plugin->validateDataConsistency()) << c.name;
+        EXPECT_FALSE(poster->validateDataConsistency()) << c.name;
     }
 }
 
 TEST_F(BasecampTodoPosterTest, RefreshingItemsWithoutAListFetchesTheListsFirstWithInMemoryKeychain)
 {
     answerLists();
-    plugin->setupView();
-    plugin->clearView();
+    poster->setupView();
+    poster->clearView();
     field("_addressField")->setText(QStringLiteral("orbit"));
     field("_apiKeyField")->setText(QStringLiteral("typed-k3y"));
-    refreshButton("_todoItemsPopupButton")->click();
+    clickRefresh(QStringLiteral("_todoItemsPopupButton"));
     EXPECT_EQ(paths(), (QStringList{QStringLiteral("GET /todo_lists.xml"),
                                     QStringLiteral("GET /todo_lists/100/todo_items.xml")}));
     EXPECT_EQ(service.requests().first().header(QStringLiteral("authorization")),
@@ -295,7 +289,7 @@ TEST_F(BasecampTodoPosterTest, RefreshingItemsWithoutAListFetchesTheListsFirstWi
     service.answer(QStringLiteral("GET"), QStringLiteral("/todo_lists.xml"), 200, "<todo-lists/>");
     popUp("_todoListPopupButton")->clear();
     service.clearRequests();
-    refreshButton("_todoItemsPopupButton")->click();
+    clickRefresh(QStringLiteral("_todoItemsPopupButton"));
     EXPECT_EQ(paths(), QStringList{QStringLiteral("GET /todo_lists.xml")});
     EXPECT_EQ(titles(popUp("_todoItemsPopupButton")), QStringList{QStringLiteral("Press=101")});
 }
@@ -307,13 +301,13 @@ TEST_F(BasecampTodoPosterTest,
     older.insert(QStringLiteral("APIKey"), QStringLiteral("0ld-k3y-in-setup"));
     answerPost();
     answerLists();
-    EXPECT_TRUE(plugin->postWithDictionary(older));
+    EXPECT_TRUE(poster->postWithDictionary(older));
     EXPECT_EQ(requestsTo(PostPath).first().header(QStringLiteral("authorization")),
               keyAuthorization(QStringLiteral("0ld-k3y-in-setup")));
-    plugin->setupView();
-    plugin->loadFromDictionary(older);
+    poster->setupView();
+    poster->loadFromDictionary(older);
     EXPECT_EQ(field("_apiKeyField")->text(), QStringLiteral("0ld-k3y-in-setup"));
-    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
     EXPECT_FALSE(saved.contains(QStringLiteral("APIKey")));
     EXPECT_EQ(storedAPIKey(), QStringLiteral("0ld-k3y-in-setup"));
 }
@@ -322,23 +316,23 @@ TEST_F(BasecampTodoPosterTest, ValidationNeedsEveryFieldAndBothChoicesWithInMemo
 {
     storeAPIKey();
     answerLists();
-    plugin->setupView();
+    poster->setupView();
     for (const char* name : {"_titleField", "_addressField", "_apiKeyField"}) {
-        plugin->loadFromDictionary(setup());
-        ASSERT_TRUE(plugin->validateDataConsistency());
+        poster->loadFromDictionary(setup());
+        ASSERT_TRUE(poster->validateDataConsistency());
         field(name)->clear();
-        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
+        EXPECT_FALSE(poster->validateDataConsistency()) << name;
     }
     for (const char* name : {"_todoListPopupButton", "_todoItemsPopupButton"}) {
-        plugin->loadFromDictionary(setup());
+        poster->loadFromDictionary(setup());
         popUp(name)->clear();
-        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
+        EXPECT_FALSE(poster->validateDataConsistency()) << name;
     }
-    plugin->clearView();
+    poster->clearView();
     EXPECT_TRUE(sslButton()->isChecked());
     EXPECT_EQ(popUp("_todoListPopupButton")->count(), 0);
     EXPECT_EQ(popUp("_todoItemsPopupButton")->count(), 0);
-    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(saved.value(QStringLiteral("list")), QString());
     EXPECT_EQ(saved.value(QStringLiteral("todo")), QString());
     EXPECT_EQ(saved.value(QStringLiteral("DontUseSSL")), false);
@@ -346,9 +340,10 @@ TEST_F(BasecampTodoPosterTest, ValidationNeedsEveryFieldAndBothChoicesWithInMemo
 
 TEST_F(BasecampTodoPosterTest, ReadsTheRecordedServiceSamplesWithInMemoryKeychain)
 {
-    const QByteArray lists = recordedSample(QStringLiteral("todo_lists.xml"));
-    const QByteArray items = recordedSample(QStringLiteral("todo_items.xml"));
-    SKIP_WITHOUT_RECORDED_SAMPLE(lists);
+    SKIP_WITHOUT_FIXTURE(QStringLiteral("Basecamp/todo_lists.xml"));
+    SKIP_WITHOUT_FIXTURE(QStringLiteral("Basecamp/todo_items.xml"));
+    const QByteArray lists = recordedSample(QStringLiteral("Basecamp/todo_lists.xml"));
+    const QByteArray items = recordedSample(QStringLiteral("Basecamp/todo_items.xml"));
     storeAPIKey();
     service.answer(QStringLiteral("GET"), QStringLiteral("/todo_lists.xml"), 200, lists);
     service.answer(QStringLiteral("GET"), QStringLiteral("/todo_lists/9972756/todo_items.xml"), 200,
@@ -356,8 +351,8 @@ TEST_F(BasecampTodoPosterTest, ReadsTheRecordedServiceSamplesWithInMemoryKeychai
     QVariantMap stored = setup();
     stored.insert(QStringLiteral("list"), QStringLiteral("9972756"));
     stored.insert(QStringLiteral("todo"), QStringLiteral("62504122"));
-    plugin->setupView();
-    plugin->loadFromDictionary(stored);
+    poster->setupView();
+    poster->loadFromDictionary(stored);
     EXPECT_EQ(
         titles(popUp("_todoListPopupButton")),
         (QStringList{QStringLiteral("Stuff and stuff=9973518"), QStringLiteral("Cheese=9972756")}));
@@ -371,12 +366,12 @@ TEST_F(BasecampTodoPosterTest, NoAPIKeyReachesTheLogWithInMemoryKeychain)
     storeAPIKey();
     answerLists();
     answerPost(422);
-    plugin->setupView();
-    plugin->loadFromDictionary(setup());
+    poster->setupView();
+    poster->loadFromDictionary(setup());
     field("_apiKeyField")->setText(QStringLiteral("typed-n3w-k3y"));
-    refreshButton("_todoListPopupButton")->click();
-    plugin->mutableDictionaryWithCurrentSetup();
-    EXPECT_FALSE(plugin->postWithDictionary(setup()));
+    clickRefresh(QStringLiteral("_todoListPopupButton"));
+    poster->mutableDictionaryWithCurrentSetup();
+    EXPECT_FALSE(poster->postWithDictionary(setup()));
 
     const QString log = loggedLines().join(u'\n');
     EXPECT_TRUE(log.contains(

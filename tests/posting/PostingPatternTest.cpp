@@ -1,5 +1,7 @@
 #include "PostingTestEnvironment.h"
 
+#include "ModalWindow.h"
+
 #include "ZRHTTPAddress.h"
 #include "ZRHTTPRequest.h"
 #include "ZRIdPopUpButton.h"
@@ -13,33 +15,17 @@
 #include "ZRServiceList.h"
 #include "ZRSetupForm.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 // The parts every plug-in shares: ids in pop-ups, the keychain item, the list fetch
 // with its failure alert, the service domain and the review windows.
 class PostingPatternTest : public PostingTestEnvironment
 {
-protected:
-    // Runs action on the next modal window once it shows.
-    static void whenModalShows(std::function<void(QWidget*)> action)
-    {
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, action] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                poll->stop();
-                poll->deleteLater();
-                action(modal);
-            }
-        });
-        poll->start(10);
-    }
 };
 
 TEST_F(PostingPatternTest, PopUpItemsCarryIdsAndStoredIdsAreSelectedAgain)

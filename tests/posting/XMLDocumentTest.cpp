@@ -127,3 +127,33 @@ TEST(XMLDocumentTest, EscapesEveryTextItWrites)
     EXPECT_EQ(ZRXMLElement::escapedText(QStringLiteral("<a & 'b'>")),
               QStringLiteral("&lt;a &amp; &apos;b&apos;&gt;"));
 }
+
+TEST(XMLDocumentTest, AnElementAddedToAParsedDocumentKeepsEverythingElse)
+{
+    const QByteArray fetched =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<invoice xmlns=\"http://www.blinksale.com/api\" uri=\"http://x/invoices/1\">\n"
+        "  <unknown a=\"1\">kept &amp; unchanged</unknown>\n"
+        "  <lines total=\"1.00\"><line><name>Old</name></line></lines>\n</invoice>\n";
+    ZRXMLDocument document = ZRXMLDocument::documentWithData(fetched);
+    ZRXMLNode lines =
+        document.nodesForXPath(QStringLiteral("*[local-name()='invoice']/*[local-name()='lines']"))
+            .value(0);
+    ASSERT_TRUE(lines.addChild(ZRXMLElement::elementWithName(
+        QStringLiteral("line"),
+        {ZRXMLElement::elementWithName(QStringLiteral("name"), QStringLiteral("New & <b>"))})));
+    EXPECT_EQ(
+        document.XMLData(),
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<invoice xmlns=\"http://www.blinksale.com/api\" uri=\"http://x/invoices/1\">\n"
+                   "  <unknown a=\"1\">kept &amp; unchanged</unknown>\n"
+                   "  <lines total=\"1.00\"><line><name>Old</name></line>"
+                   "<line><name>New &amp; &lt;b&gt;</name></line></lines>\n</invoice>\n"));
+    // Read back, the new line is in the invoice's namespace like the old one.
+    const ZRXMLDocument sent = ZRXMLDocument::documentWithData(document.XMLData());
+    EXPECT_EQ(sent.nodesForXPath(QStringLiteral("//*[local-name()='line' and "
+                                                "namespace-uri()='http://www.blinksale.com/api']"))
+                  .size(),
+              2);
+    EXPECT_FALSE(ZRXMLNode().addChild(ZRXMLElement(QStringLiteral("x"))));
+}

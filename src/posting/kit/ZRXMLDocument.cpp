@@ -65,36 +65,11 @@ QStringList ZRXMLDocument::stringValuesForXPath(const QString& path) const
     return values;
 }
 
-namespace {
-xmlNodePtr buildNode(xmlDocPtr document, const ZRXMLElement& element)
-{
-    const QByteArray name = zrxml::toXMLText(element.name());
-    xmlNodePtr node = xmlNewDocNode(document, nullptr,
-                                    reinterpret_cast<const xmlChar*>(name.constData()), nullptr);
-    for (const auto& [key, value] : element.attributes()) {
-        const QByteArray k = zrxml::toXMLText(key);
-        const QByteArray v = zrxml::toXMLText(value);
-        // xmlNewProp keeps the value as text, so it is escaped on output.
-        xmlNewProp(node, reinterpret_cast<const xmlChar*>(k.constData()),
-                   reinterpret_cast<const xmlChar*>(v.constData()));
-    }
-    if (!element.stringValue().isEmpty()) {
-        const QByteArray text = zrxml::toXMLText(element.stringValue());
-        xmlAddChild(node,
-                    xmlNewDocTextLen(document, reinterpret_cast<const xmlChar*>(text.constData()),
-                                     int(text.size())));
-    }
-    for (const ZRXMLElement& child : element.children())
-        xmlAddChild(node, buildNode(document, child));
-    return node;
-}
-} // namespace
-
 ZRXMLDocument ZRXMLDocument::documentWithRootElement(const ZRXMLElement& root)
 {
     zrxml::initialize();
     xmlDocPtr document = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-    xmlDocSetRootElement(document, buildNode(document, root));
+    xmlDocSetRootElement(document, zrxml::buildNode(document, root));
     ZRXMLDocument result;
     result._document = zrxml::adopt(document);
     return result;

@@ -1,5 +1,7 @@
 #include "ZRXMLLibrary.h"
 
+#include "ZRXMLElement.h"
+
 #include <libxml/parser.h>
 
 #include <mutex>
@@ -42,6 +44,29 @@ QByteArray toXMLText(const QString& text)
             kept += c;
     }
     return kept.toUtf8();
+}
+
+xmlNodePtr buildNode(xmlDocPtr document, const ZRXMLElement& element)
+{
+    const QByteArray name = zrxml::toXMLText(element.name());
+    xmlNodePtr node = xmlNewDocNode(document, nullptr,
+                                    reinterpret_cast<const xmlChar*>(name.constData()), nullptr);
+    for (const auto& [key, value] : element.attributes()) {
+        const QByteArray k = zrxml::toXMLText(key);
+        const QByteArray v = zrxml::toXMLText(value);
+        // xmlNewProp keeps the value as text, so it is escaped on output.
+        xmlNewProp(node, reinterpret_cast<const xmlChar*>(k.constData()),
+                   reinterpret_cast<const xmlChar*>(v.constData()));
+    }
+    if (!element.stringValue().isEmpty()) {
+        const QByteArray text = zrxml::toXMLText(element.stringValue());
+        xmlAddChild(node,
+                    xmlNewDocTextLen(document, reinterpret_cast<const xmlChar*>(text.constData()),
+                                     int(text.size())));
+    }
+    for (const ZRXMLElement& child : element.children())
+        xmlAddChild(node, buildNode(document, child));
+    return node;
 }
 
 } // namespace zrxml

@@ -88,3 +88,15 @@ QList<ZRXMLNode> ZRXMLNode::nodesForXPath(const QString& path) const
     xmlXPathFreeContext(context);
     return nodes;
 }
+
+bool ZRXMLNode::addChild(const ZRXMLElement& element)
+{
+    if (!_node || _node->type != XML_ELEMENT_NODE || !_document)
+        return false;
+    xmlNodePtr child = zrxml::buildNode(_document.get(), element);
+    if (!xmlAddChild(_node, child)) {
+        xmlFreeNode(child);
+        return false;
+    }
+    return true;
+}

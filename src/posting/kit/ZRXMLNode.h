@@ -8,6 +8,7 @@
 
 struct _xmlDoc;
 struct _xmlNode;
+class ZRXMLElement;
 
 // One node of a parsed document; it keeps its document alive. A null node answers
 // empty values and empty lists.
@@ -28,6 +29,12 @@ public:
     // An XPath relative to this node; results in document order. A malformed path
     // answers an empty list.
     QList<ZRXMLNode> nodesForXPath(const QString& path) const;
+
+    // Appends the element as this element's last child, changing the document in place
+    // (a fetched document sent back with an addition). Written without a prefix, it
+    // reads back in the namespace this element declares as default. False when this is
+    // no element.
+    bool addChild(const ZRXMLElement& element);
 
 private:
     std::shared_ptr<_xmlDoc> _document;

@@ -27,8 +27,9 @@ struct ServiceDouble::State
     std::condition_variable stopping;
     bool stopped = false;
     std::chrono::milliseconds delay{0};
-    std::function<bool()> released; // answers wait until it says so
-    QMap<QString, Answer> answers;  // "METHOD path"
+    std::function<bool()> released;                               // answers wait until it says so
+    QMap<QString, Answer> answers;                                // "METHOD path"
+    QList<QPair<QPair<QString, QByteArray>, Answer>> bodyAnswers; // ("METHOD path", marker)
     QList<RecordedRequest> requests;
 
     void handle(const httplib::Request& request, httplib::Response& response)
@@ -54,7 +55,14 @@ struct ServiceDouble::State
         {
             std::lock_guard lock(mutex);
             requests.append(recorded);
-            answer = answers.value(recorded.method + u' ' + recorded.path, answer);
+            const QString key = recorded.method + u' ' + recorded.path;
+            answer = answers.value(key, answer);
+            for (const auto& [condition, bodyAnswer] : bodyAnswers) {
+                if (condition.first == key && recorded.body.contains(condition.second)) {
+                    answer = bodyAnswer;
+                    break;
+                }
+            }
             wait = delay;
         }
         if (wait.count() > 0) {
@@ -120,6 +128,22 @@ void ServiceDouble::answer(const QString& method, const QString& path, int statu
                            {status, body.toStdString(), contentType.toStdString()});
 }
 
+void ServiceDouble::answerWhenBodyContains(const QString& method, const QString& path,
+                                           const QByteArray& marker, int status,
+                                           const QByteArray& body, const QString& contentType)
+{
+    std::lock_guard lock(_state->mutex);
+    const QPair<QString, QByteArray> condition{method + u' ' + path, marker};
+    const Answer answer{status, body.toStdString(), contentType.toStdString()};
+    for (auto& [known, given] : _state->bodyAnswers) {
+        if (known == condition) {
+            given = answer;
+            return;
+        }
+    }
+    _state->bodyAnswers.append({condition, answer});
+}
+
 void ServiceDouble::answerWithFixture(const QString& method, const QString& path,
                                       const QString& fixture, int status)
 {
@@ -148,6 +172,12 @@ void ServiceDouble::clearRequests()
 {
     std::lock_guard lock(_state->mutex);
     _state->requests.clear();
+}
+
+int ServiceDouble::closedPort()
+{
+    ServiceDouble gone;
+    return gone.port();
 }
 
 QString ServiceDouble::fixturesFolder()

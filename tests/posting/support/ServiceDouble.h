@@ -42,6 +42,11 @@ public:
 
     void answer(const QString& method, const QString& path, int status, const QByteArray& body,
                 const QString& contentType = QStringLiteral("application/xml"));
+    // An answer only for requests whose body contains marker; it comes before the answer
+    // by method and path alone (services that take every call at one endpoint).
+    void answerWhenBodyContains(const QString& method, const QString& path,
+                                const QByteArray& marker, int status, const QByteArray& body,
+                                const QString& contentType = QStringLiteral("application/xml"));
     // A recorded service answer from the shared fixtures folder ("Harvest/projects.xml").
     void answerWithFixture(const QString& method, const QString& path, const QString& fixture,
                            int status = 200);
@@ -53,6 +58,9 @@ public:
 
     QList<RecordedRequest> requests() const;
     void clearRequests();
+
+    // A loopback port nothing listens on (a service that is down).
+    static int closedPort();
 
     // The recorded samples live beside the project, not in it (../shared/fixtures/services):
     // a clone of the project alone has none, and the tests that read them are skipped.
