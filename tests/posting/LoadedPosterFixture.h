@@ -88,7 +88,11 @@ protected:
     // A query's values by key, decoded.
     static QString queryValue(const RecordedRequest& request, const QString& key)
     {
-        return QUrlQuery(request.query).queryItemValue(key, QUrl::FullyDecoded);
+        for (const auto& [name, value] : QUrlQuery(request.query).queryItems(QUrl::FullyDecoded)) {
+            if (name == key)
+                return value;
+        }
+        return {};
     }
     static QStringList queryKeys(const RecordedRequest& request)
     {
