@@ -7,7 +7,7 @@
 #include "QVReportingEndpoints.h"
 #include "QVReportingWindowParts.h"
 #include "QVSystemIdentification.h"
-#include "QVWebForm.h"
+#include "ZRURLQuery.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -159,18 +159,17 @@ void QVExceptionReporter::sendReport()
         return;
     }
     const QVSystemIdentification system = QVSystemIdentification::current();
-    QVWebForm form;
-    form.append(QStringLiteral("description"), _userInput->toPlainText());
-    form.append(QStringLiteral("exception"), _exception.reportText());
-    form.append(QStringLiteral("stack"), _exception.callStackSymbols.join(QLatin1Char('\n')));
-    form.append(QStringLiteral("version"), system.bundleVersion);
-    form.append(QStringLiteral("AppName"), system.bundleName);
-    form.append(QStringLiteral("OSVersion"), system.osVersion);
-    form.append(QStringLiteral("HW"), system.hardware);
+    ZRURLQuery form;
+    form.addQueryItem(QStringLiteral("description"), _userInput->toPlainText());
+    form.addQueryItem(QStringLiteral("exception"), _exception.reportText());
+    form.addQueryItem(QStringLiteral("stack"), _exception.callStackSymbols.join(QLatin1Char('\n')));
+    form.addQueryItem(QStringLiteral("version"), system.bundleVersion);
+    form.addQueryItem(QStringLiteral("AppName"), system.bundleName);
+    form.addQueryItem(QStringLiteral("OSVersion"), system.osVersion);
+    form.addQueryItem(QStringLiteral("HW"), system.hardware);
 
     _sending = true;
-    const QVFormPostResult result =
-        QVPostReportingForm(_sendButton, url, form, RequestTimeoutSeconds);
+    const ZRHTTPReply result = QVPostReportingForm(_sendButton, url, form, RequestTimeoutSeconds);
     _sending = false;
 
     if (result.succeeded()) {

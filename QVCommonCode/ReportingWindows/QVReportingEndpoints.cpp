@@ -1,7 +1,7 @@
 #include "QVReportingEndpoints.h"
 
 #include "SettingsStore.h"
-#include "ZRServiceEndpoint.h"
+#include "ZRHTTPAddress.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ QString endpoint(const QString& hostKey, const char* builtInHost, const char* pa
         (stored.isValid() ? stored.toString() : QString::fromUtf8(builtInHost)).trimmed();
     if (host.isEmpty())
         return {};
-    return ZRServiceEndpoint::hostURL(host, QLatin1String(path));
+    return ZRHTTPAddress::hostURL(host, QLatin1String(path));
 }
 
 } // namespace

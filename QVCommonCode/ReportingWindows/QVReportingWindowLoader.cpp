@@ -7,7 +7,7 @@
 #include "QVReportingWindowBackground.h"
 #include "QVReportingWindowParts.h"
 #include "QVSystemIdentification.h"
-#include "QVWebForm.h"
+#include "ZRURLQuery.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -112,18 +112,17 @@ void QVReportingWindowLoader::sendReport()
         return;
     }
     const QVSystemIdentification system = QVSystemIdentification::current();
-    QVWebForm form;
-    form.append(QStringLiteral("description"), _descriptionTextView->toPlainText());
-    form.append(QStringLiteral("name"), _nameField->text());
-    form.append(QStringLiteral("version"), system.bundleVersion);
-    form.append(QStringLiteral("email"), _emailField->text());
-    form.append(QStringLiteral("AppName"), system.bundleName);
-    form.append(QStringLiteral("OSVersion"), system.osVersion);
-    form.append(QStringLiteral("HW"), system.hardware);
-    form.append(QStringLiteral("feedback"), _typePopUpButton->currentText());
+    ZRURLQuery form;
+    form.addQueryItem(QStringLiteral("description"), _descriptionTextView->toPlainText());
+    form.addQueryItem(QStringLiteral("name"), _nameField->text());
+    form.addQueryItem(QStringLiteral("version"), system.bundleVersion);
+    form.addQueryItem(QStringLiteral("email"), _emailField->text());
+    form.addQueryItem(QStringLiteral("AppName"), system.bundleName);
+    form.addQueryItem(QStringLiteral("OSVersion"), system.osVersion);
+    form.addQueryItem(QStringLiteral("HW"), system.hardware);
+    form.addQueryItem(QStringLiteral("feedback"), _typePopUpButton->currentText());
 
-    const QVFormPostResult result =
-        QVPostReportingForm(_sendButton, url, form, RequestTimeoutSeconds);
+    const ZRHTTPReply result = QVPostReportingForm(_sendButton, url, form, RequestTimeoutSeconds);
 
     if (result.succeeded()) {
         QVRunReportingAlert("Thank you for your feedback!",

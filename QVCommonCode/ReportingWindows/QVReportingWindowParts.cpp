@@ -1,7 +1,6 @@
 #include "QVReportingWindowParts.h"
 
 #include "QVAppNameTextField.h"
-#include "QVWebForm.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -46,12 +45,12 @@ void QVCenterWindowOnScreen(QWidget* window)
     window->move(frame.topLeft());
 }
 
-QVFormPostResult QVPostReportingForm(QPushButton* sendButton, const QString& url,
-                                     const QVWebForm& form, int timeoutSeconds)
+ZRHTTPReply QVPostReportingForm(QPushButton* sendButton, const QString& url, const ZRURLQuery& form,
+                                int timeoutSeconds)
 {
     sendButton->setEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const QVFormPostResult result = QVPostWebForm(url, form.encoded(), timeoutSeconds);
+    const ZRHTTPReply result = QVPostWebForm(url, form, timeoutSeconds);
     QGuiApplication::restoreOverrideCursor();
     sendButton->setEnabled(true);
     return result;

@@ -7,8 +7,8 @@
 class QHBoxLayout;
 class QPushButton;
 class QVAppNameTextField;
-class QVWebForm;
 class QWidget;
+class ZRURLQuery;
 
 // What the reporter window and the feedback window have in common.
 
@@ -22,5 +22,5 @@ QHBoxLayout* QVMakeReportingButtonRow(QPushButton* dismiss, QPushButton* send);
 void QVCenterWindowOnScreen(QWidget* window);
 
 // Posts the form to the URL with the send button disabled and a busy cursor meanwhile.
-QVFormPostResult QVPostReportingForm(QPushButton* sendButton, const QString& url,
-                                     const QVWebForm& form, int timeoutSeconds);
+ZRHTTPReply QVPostReportingForm(QPushButton* sendButton, const QString& url, const ZRURLQuery& form,
+                                int timeoutSeconds);

@@ -2,6 +2,7 @@
 
 #include "QVCashboardLocalNamePath.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRNotesReviewPrompt.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
@@ -28,7 +29,7 @@ QString QVCashboardService::urlForAccount(const QString& account, const QString&
 {
     const QString domain =
         ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Cashboard"), defaultDomain());
-    const QString url = ZRServiceEndpoint::accountURL(account, domain, path);
+    const QString url = ZRHTTPAddress::accountURL(account, domain, path);
     if (url.isEmpty())
         return url;
     ZRURLQuery query;

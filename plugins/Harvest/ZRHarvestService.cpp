@@ -1,5 +1,6 @@
 #include "ZRHarvestService.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceEndpoint.h"
@@ -16,7 +17,7 @@ QString ZRHarvestService::urlForAccount(const QString& account, const QString& p
 {
     const QString domain =
         ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Harvest"), defaultDomain());
-    return ZRServiceEndpoint::accountURL(account, domain, path);
+    return ZRHTTPAddress::accountURL(account, domain, path);
 }
 
 ZRKeychainItem ZRHarvestService::keychainItem(const QString& login, const QString& account)

@@ -2,6 +2,7 @@
 
 #include "ZRLessAccountingLocalNamePath.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceEndpoint.h"
@@ -18,7 +19,7 @@ QString ZRLessAccountingService::urlForAccount(const QString& account, const QSt
 {
     const QString domain =
         ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("LessAccounting"), defaultDomain());
-    const QString url = ZRServiceEndpoint::accountURL(account, domain, path);
+    const QString url = ZRHTTPAddress::accountURL(account, domain, path);
     return url.isEmpty() ? url : url + u'?' + query.toString();
 }
 

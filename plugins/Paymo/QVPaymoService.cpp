@@ -2,6 +2,7 @@
 
 #include "QVPaymoLocalNamePath.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRLogRedaction.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
@@ -44,7 +45,7 @@ QString QVPaymoService::urlForCall(const QString& call, const ZRURLQuery& query)
 {
     const QString serviceHost =
         ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Paymo"), defaultHost());
-    const QString url = ZRServiceEndpoint::hostURL(serviceHost, QStringLiteral("/service/") + call);
+    const QString url = ZRHTTPAddress::hostURL(serviceHost, QStringLiteral("/service/") + call);
     return url.isEmpty() ? url : url + u'?' + query.toString();
 }
 

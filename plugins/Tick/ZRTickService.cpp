@@ -2,6 +2,7 @@
 
 #include "ZRTickLocalNamePath.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRNotesReviewPrompt.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
@@ -31,7 +32,7 @@ QString ZRTickService::serviceDomain() const
 QString ZRTickService::urlForAccount(const QString& account, const QString& path,
                                      const ZRURLQuery& query) const
 {
-    const QString url = ZRServiceEndpoint::accountURL(account, serviceDomain(), path);
+    const QString url = ZRHTTPAddress::accountURL(account, serviceDomain(), path);
     return url.isEmpty() ? url : url + u'?' + query.toString();
 }
 

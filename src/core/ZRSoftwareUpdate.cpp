@@ -2,7 +2,7 @@
 
 #include "SettingsStore.h"
 #include "ZRDefaultsKeys.h"
-#include "ZRServiceEndpoint.h"
+#include "ZRHTTPAddress.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,7 +57,7 @@ std::optional<ZRSoftwareUpdate::Release> ZRSoftwareUpdate::parseFeed(const QByte
 
     const QUrl download(feed.value(QLatin1String("url")).toString().trimmed());
     // The program offers to open it: https only (plain http only to a loopback host).
-    if (ZRServiceEndpoint::isSecureOrLoopbackURL(download))
+    if (ZRHTTPAddress::isSecureOrLoopbackURL(download))
         release.downloadURL = download;
     release.notes = feed.value(QLatin1String("notes")).toString();
     return release;
@@ -77,7 +77,7 @@ ZRSoftwareUpdate::Result ZRSoftwareUpdate::check(const QString& feedAddress,
         return {};
     const QUrl feed(feedAddress.trimmed());
     // The feed decides what is offered: it is trusted over https only.
-    if (!ZRServiceEndpoint::isSecureOrLoopbackURL(feed))
+    if (!ZRHTTPAddress::isSecureOrLoopbackURL(feed))
         return failure(QStringLiteral("The update feed address \"%1\" is not an https address.")
                            .arg(feedAddress));
 

@@ -1,6 +1,7 @@
 #include "VelmoraDefaultsCatalog.h"
 
 #include "ZRDefaultsKeys.h"
+#include "ZRHTTPAddress.h"
 #include "ZRPosting.h"
 #include "ZRServiceEndpoint.h"
 
@@ -224,7 +225,7 @@ std::optional<QVariant> VelmoraDefaultsCatalog::parse(const Entry& entry, const 
     }
     case Kind::HostName: {
         const QString host = word.trimmed();
-        if (!ZRServiceEndpoint::isHostAndPort(host))
+        if (!ZRHTTPAddress::isHostAndPort(host))
             return refuse(quoted(word));
         return QVariant(host);
     }

@@ -1,5 +1,6 @@
 #include "PostingTestEnvironment.h"
 
+#include "ZRHTTPAddress.h"
 #include "ZRHTTPRequest.h"
 #include "ZRIdPopUpButton.h"
 #include "ZRKeychainItem.h"
@@ -167,15 +168,15 @@ TEST_F(PostingPatternTest, CredentialsGoOverHttpsExceptToLoopbackHosts)
         {QStringLiteral("orbit"), QStringLiteral("harvestapp.com/evil"), QString()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ZRServiceEndpoint::accountURL(c.account, c.domain, QStringLiteral("/daily/add")),
+        EXPECT_EQ(ZRHTTPAddress::accountURL(c.account, c.domain, QStringLiteral("/daily/add")),
                   c.url)
             << c.account.toStdString() << " " << c.domain.toStdString();
     }
-    EXPECT_EQ(ZRServiceEndpoint::hostURL(QStringLiteral("[::1]:8080"), QStringLiteral("/x")),
+    EXPECT_EQ(ZRHTTPAddress::hostURL(QStringLiteral("[::1]:8080"), QStringLiteral("/x")),
               QStringLiteral("http://[::1]:8080/x"));
-    EXPECT_EQ(ZRServiceEndpoint::hostURL(QStringLiteral("127.0.0.1:99"), QStringLiteral("/x")),
+    EXPECT_EQ(ZRHTTPAddress::hostURL(QStringLiteral("127.0.0.1:99"), QStringLiteral("/x")),
               QStringLiteral("http://127.0.0.1:99/x"));
-    EXPECT_EQ(ZRServiceEndpoint::hostURL(QStringLiteral("api.example.com"), QStringLiteral("/x")),
+    EXPECT_EQ(ZRHTTPAddress::hostURL(QStringLiteral("api.example.com"), QStringLiteral("/x")),
               QStringLiteral("https://api.example.com/x"));
 }
 

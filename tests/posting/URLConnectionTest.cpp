@@ -140,15 +140,16 @@ TEST_F(URLConnectionTest, RefusesACertificateNobodySigned)
 
 TEST_F(URLConnectionTest, GoesThroughTheProxyNamedInTheEnvironment)
 {
+    // Plain http goes only to loopback hosts; the proxy still carries it.
     ServiceDouble proxy;
-    proxy.answer(QStringLiteral("GET"), QStringLiteral("http://service.invalid/list.xml"), 200,
+    proxy.answer(QStringLiteral("GET"), QStringLiteral("http://service.localhost/list.xml"), 200,
                  "<list/>");
     qputenv("http_proxy", proxy.baseURL().toUtf8());
     const ZRHTTPReply reply = ZRURLConnection::sendSynchronousRequest(
-        ZRHTTPRequest(QStringLiteral("http://service.invalid/list.xml")));
+        ZRHTTPRequest(QStringLiteral("http://service.localhost/list.xml")));
     EXPECT_EQ(reply.statusCode(), 200);
     ASSERT_EQ(proxy.requests().size(), 1);
-    EXPECT_EQ(proxy.requests().first().target, QStringLiteral("http://service.invalid/list.xml"));
+    EXPECT_EQ(proxy.requests().first().target, QStringLiteral("http://service.localhost/list.xml"));
 }
 
 TEST_F(URLConnectionTest, BypassesTheProxyForHostsInNoProxy)
@@ -161,4 +162,20 @@ TEST_F(URLConnectionTest, BypassesTheProxyForHostsInNoProxy)
     EXPECT_EQ(reply.statusCode(), 404);
     EXPECT_TRUE(proxy.requests().isEmpty());
     EXPECT_EQ(service.requests().size(), 1);
+}
+
+TEST_F(URLConnectionTest, SendsNothingOverPlainHttpToAHostBeyondLoopback)
+{
+    // Even a proxy that would carry it gets nothing, and the refusal masks the token.
+    ServiceDouble proxy;
+    qputenv("http_proxy", proxy.baseURL().toUtf8());
+    for (const QString& text : {QStringLiteral("http://service.invalid/list.xml?token=s3cr3t"),
+                                QStringLiteral("http://10.1.2.3/list.xml?token=s3cr3t"),
+                                QStringLiteral("HTTP://localhost.example.com/?token=s3cr3t")}) {
+        const ZRHTTPReply reply = ZRURLConnection::sendSynchronousRequest(ZRHTTPRequest(text));
+        EXPECT_TRUE(reply.error.contains(QStringLiteral("https"))) << reply.error.toStdString();
+        EXPECT_FALSE(reply.error.contains(QStringLiteral("s3cr3t"))) << reply.error.toStdString();
+        EXPECT_FALSE(reply.data.has_value());
+    }
+    EXPECT_TRUE(proxy.requests().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "QVFormPoster.h"
 #include "QVReportingEndpoints.h"
 #include "QVSystemIdentification.h"
+#include "ZRURLQuery.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -195,8 +196,9 @@ TEST_F(ReportingFixture, PostGivesUpAtItsTimeOut)
     // The answer would come (with 200) after the time-out; the post must not wait for it.
     FormEndpoint slow;
     slow.delayAnswersBy(2500);
-    const QVFormPostResult result =
-        QVPostWebForm(QStringLiteral("http://%1/_report.php").arg(slow.host()), "a=b", 1);
-    EXPECT_EQ(result.statusCode, 0);
-    EXPECT_FALSE(result.error.isEmpty());
+    const ZRHTTPReply result =
+        QVPostWebForm(QStringLiteral("http://%1/_report.php").arg(slow.host()),
+                      {{QStringLiteral("a"), QStringLiteral("b")}}, 1);
+    EXPECT_EQ(result.statusCode(), 0);
+    EXPECT_TRUE(result.hasError());
 }

@@ -6,6 +6,7 @@
 #include "QVFormPoster.h"
 #include "QVReportingEndpoints.h"
 #include "QVReportingWindowLoader.h"
+#include "ZRURLQuery.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -101,9 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ThroughRefusingProxy, TheFormPosterSendsNothingOverPlainHttpToAnotherHost)
 {
-    const QVFormPostResult result =
+    const ZRHTTPReply result =
         QVPostWebForm(QStringLiteral("http://reports.example.org/_report.php"),
-                      "name=Ann%20Example", QVExceptionReporter::RequestTimeoutSeconds);
+                      {{QStringLiteral("name"), QStringLiteral("Ann Example")}},
+                      QVExceptionReporter::RequestTimeoutSeconds);
     EXPECT_FALSE(result.succeeded());
     EXPECT_TRUE(result.error.contains(QStringLiteral("https"))) << result.error.toStdString();
     EXPECT_TRUE(proxy.received().isEmpty());

@@ -1,16 +1,17 @@
-#include "QVWebForm.h"
+#include "ZRURLQuery.h"
 
 #include <gtest/gtest.h>
 
 TEST(WebForm, EscapesEveryReservedCharacterAndKeepsThePairOrder)
 {
-    QVWebForm form;
-    form.append(QStringLiteral("zeta"), QStringLiteral("a&b=c+d%e"));
-    form.append(QStringLiteral("alpha"), QStringLiteral("line\r\nbreak\ttab ü/?#;:@,'\"()!*$"));
-    form.append(QStringLiteral("empty"), QString());
-    form.append(QStringLiteral("kept"), QStringLiteral("AZaz09-._~"));
+    ZRURLQuery form;
+    form.addQueryItem(QStringLiteral("zeta"), QStringLiteral("a&b=c+d%e"));
+    form.addQueryItem(QStringLiteral("alpha"),
+                      QStringLiteral("line\r\nbreak\ttab ü/?#;:@,'\"()!*$"));
+    form.addQueryItem(QStringLiteral("empty"), QString());
+    form.addQueryItem(QStringLiteral("kept"), QStringLiteral("AZaz09-._~"));
     EXPECT_EQ(
-        form.encoded(),
+        form.formData(),
         QByteArray("zeta=a%26b%3Dc%2Bd%25e"
                    "&alpha=line%0D%0Abreak%09tab%20%C3%BC%2F%3F%23%3B%3A%40%2C%27%22%28%29%21%2A%24"
                    "&empty="

@@ -1,5 +1,8 @@
 #include "ZRURLConnection.h"
 
+#include "ZRHTTPAddress.h"
+#include "ZRLogRedaction.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -66,6 +69,10 @@ QString invalidURLReason(const QString& urlText)
         return QStringLiteral("unsupported URL");
     if (url.host().isEmpty())
         return QStringLiteral("unsupported URL");
+    // Credentials and what the user wrote never cross the network in clear.
+    if (!ZRHTTPAddress::isSecureOrLoopbackURL(url))
+        return QStringLiteral("Only https addresses are used: %1")
+            .arg(ZRLogRedaction::redactedURL(urlText));
     return {};
 }
 
@@ -187,8 +194,8 @@ ZRHTTPReply ZRURLConnection::sendSynchronousRequest(const ZRHTTPRequest& request
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, request.maximumRedirects() > 0 ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(request.maximumRedirects()));
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);

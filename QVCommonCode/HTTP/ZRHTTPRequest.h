@@ -6,8 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-// A URL request as the posting code builds it: URL text, method, headers, body, cache
-// policy and time-out. A value; the host's transport sends it.
+class ZRURLQuery;
+
+// A URL request: URL text, method, headers, body, cache policy, time-out and how many
+// redirects may be followed. A value; ZRURLConnection (or, for a plug-in, the host)
+// sends it.
 class ZRHTTPRequest
 {
 public:
@@ -17,6 +20,7 @@ public:
         ReturnCacheDataElseLoad,
     };
     static constexpr double DefaultTimeoutInterval = 60.0;
+    static constexpr int DefaultMaximumRedirects = 5;
 
     ZRHTTPRequest() = default;
     explicit ZRHTTPRequest(const QString& urlText,
@@ -31,6 +35,9 @@ public:
     CachePolicy cachePolicy() const { return _cachePolicy; }
     double timeoutInterval() const { return _timeoutInterval; }
     void setTimeoutInterval(double seconds) { _timeoutInterval = seconds; }
+    // 0: a redirect is the answer itself.
+    int maximumRedirects() const { return _maximumRedirects; }
+    void setMaximumRedirects(int count) { _maximumRedirects = count; }
 
     // Header names compare without case; the first spelling used is the one sent.
     // Line breaks are dropped from names and values, so no header can be smuggled in.
@@ -42,6 +49,8 @@ public:
 
     QByteArray HTTPBody() const { return _body; }
     void setHTTPBody(const QByteArray& body) { _body = body; }
+    // The form as the body, with "Content-Type: application/x-www-form-urlencoded".
+    void setWebFormBody(const ZRURLQuery& form);
 
     // The standard headers of the posting services.
     void addJSONAcceptToHeader();
@@ -64,6 +73,7 @@ private:
     QString _method = QStringLiteral("GET");
     CachePolicy _cachePolicy = CachePolicy::UseProtocolCachePolicy;
     double _timeoutInterval = DefaultTimeoutInterval;
+    int _maximumRedirects = DefaultMaximumRedirects;
     QList<QPair<QString, QString>> _headers;
     QByteArray _body;
     QStringList _secrets;

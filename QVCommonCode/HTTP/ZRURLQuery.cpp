@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QUrl>
 
+ZRURLQuery::ZRURLQuery(std::initializer_list<QPair<QString, QString>> items) : _items(items) {}
+
 void ZRURLQuery::addQueryItem(const QString& key, const QString& value)
 {
     _items.append({key, value});

@@ -1,5 +1,7 @@
 #include "ZRHTTPRequest.h"
 
+#include "ZRURLQuery.h"
+
 namespace {
 QString withoutLineBreaks(QString text)
 {
@@ -96,6 +98,13 @@ void ZRHTTPRequest::setUsernameAndPassword(const QString& user, const QString& p
                                QStringLiteral("Authorization"));
     markSecret(password);
     markSecret(QString::fromLatin1(credentials));
+}
+
+void ZRHTTPRequest::setWebFormBody(const ZRURLQuery& form)
+{
+    setValueForHTTPHeaderField(QStringLiteral("application/x-www-form-urlencoded"),
+                               QStringLiteral("Content-Type"));
+    _body = form.formData();
 }
 
 void ZRHTTPRequest::markSecret(const QString& secret)
