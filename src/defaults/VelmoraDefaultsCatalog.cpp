@@ -16,12 +16,11 @@ constexpr double kLongestIdleMinutes = 7 * 24 * 60;
 
 // The services whose plug-ins keep the domain after the account name as a setting.
 const QStringList kServicesWithDomain{
-    QStringLiteral("Basecamp"),       QStringLiteral("Blinksale"),
-    QStringLiteral("Cashboard"),      QStringLiteral("Freckle"),
-    QStringLiteral("FreeAgent"),      QStringLiteral("FreshBooks"),
-    QStringLiteral("Harvest"),        QStringLiteral("Invoice Machine"),
-    QStringLiteral("LessAccounting"), QStringLiteral("Mite"),
-    QStringLiteral("Tick"),           QStringLiteral("Unfuddle")};
+    QStringLiteral("Basecamp"), QStringLiteral("Blinksale"),       QStringLiteral("Cashboard"),
+    QStringLiteral("Freckle"),  QStringLiteral("FreeAgent"),       QStringLiteral("FreshBooks"),
+    QStringLiteral("Harvest"),  QStringLiteral("Invoice Machine"), QStringLiteral("LessAccounting"),
+    QStringLiteral("Mite"),     QStringLiteral("Paymo"),           QStringLiteral("Tick"),
+    QStringLiteral("Unfuddle")};
 
 // Settings that Velmora writes itself, from its windows and menus.
 QStringList keptByVelmora()
