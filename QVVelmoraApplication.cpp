@@ -87,17 +87,7 @@ QVVelmoraApplication* QVVelmoraApplication::sharedApplication()
 
 QString QVVelmoraApplication::installedPluginFolder()
 {
-    // A program run from its build folder loads the plug-ins built beside it.
-    const QString besideProgram = applicationDirPath() + QStringLiteral("/plugins");
-    if (QFileInfo(besideProgram).isDir())
-        return besideProgram;
-    // An installed program looks where its own install put the plug-ins, wherever that
-    // install went (a package installs to another prefix than the build was set up for).
-    const QString installed = QDir::cleanPath(applicationDirPath() + QLatin1Char('/') +
-                                              QStringLiteral(VELMORA_PLUGIN_DIR_FROM_PROGRAM));
-    if (QFileInfo(installed).isDir())
-        return installed;
-    return QStringLiteral(VELMORA_PLUGIN_DIR);
+    return ZRPosting::installedPluginFolder();
 }
 
 void QVVelmoraApplication::awakeFromNib()

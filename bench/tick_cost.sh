@@ -23,9 +23,20 @@ for tool in Xvfb trayer xdotool dbus-daemon import; do
   command -v "$tool" >/dev/null || { echo "tick_cost: $tool is missing" >&2; exit 2; }
 done
 
-screen=800x200x24
-# shellcheck source=../tests/timer/virtual-session.sh
-. "$(dirname "$0")/../tests/timer/virtual-session.sh"
+# A private desktop (scratch home, virtual display, session bus) from the tests' set-up.
+if [ -z "${VELMORA_TEST_SESSION:-}" ]; then
+  exec "$(dirname "$0")/../tests/with-test-session" --screen 800x200x24 "$0" "$@"
+fi
+scratch=$VELMORA_TEST_SESSION
+mkdir -p "$XDG_CONFIG_HOME/Velmora"
+export QT_QPA_PLATFORM=xcb
+# What this script starts, stopped at the end, last first.
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
 
 # One project, current, its clock at 0. The library archive is made by the program's
 # own code the first time it saves, so the legacy flat list is enough here.

@@ -10,7 +10,8 @@
 // "@", ":", "/", spaces and line breaks are all escaped, UTF-8 first). The same text is
 // a URL's query, for the services that take their parameters (a login, a token) in the
 // URL, and a web form's body ("application/x-www-form-urlencoded"), for the exception
-// report, the feedback and the services whose posts are forms.
+// report, the feedback and the services whose posts are forms. The reporting windows use
+// it today; it is in the plug-in kit for the services that want their parameters so.
 class ZRURLQuery
 {
 public:

@@ -235,8 +235,12 @@ void X11GlobalHotkey::regrabAfterKeyboardChange()
     m_regrabPending = false;
     if (state() != State::Registered)
         return;
+    // A key held down through the change (xdotool and some layout switchers announce a new
+    // keyboard as the key goes down) is still the same press: its repeats toggle nothing.
+    const bool keyDown = m_keyDown;
     ungrab();
     grab();
+    m_keyDown = keyDown;
 }
 
 bool X11GlobalHotkey::isKeyboardChange(const void* event, quint8 type) const

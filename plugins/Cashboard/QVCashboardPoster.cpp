@@ -9,7 +9,7 @@
 
 QVCashboardService QVCashboardPoster::service()
 {
-    return QVCashboardService(host());
+    return QVCashboardService(host(), declaredSetting(QStringLiteral("CashboardServiceDomain")));
 }
 
 QWidget* QVCashboardPoster::createSetupView()

@@ -6,7 +6,6 @@
 #include "ZRNotesReviewPrompt.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRServiceList.h"
 #include "ZRURLQuery.h"
 
@@ -21,15 +20,16 @@ QString eitherPath(const QString& documented, const QString& recorded)
 }
 } // namespace
 
-QVCashboardService::QVCashboardService(ZRPostingHost& host) : _host(host) {}
+QVCashboardService::QVCashboardService(ZRPostingHost& host, const QString& domain)
+    : _host(host), _domain(domain)
+{
+}
 
 QString QVCashboardService::urlForAccount(const QString& account, const QString& path,
                                           const QString& email, const QString& password,
                                           const ZRURLQuery& more) const
 {
-    const QString domain =
-        ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Cashboard"), defaultDomain());
-    const QString url = ZRHTTPAddress::accountURL(account, domain, path);
+    const QString url = ZRHTTPAddress::accountURL(account, _domain, path);
     if (url.isEmpty())
         return url;
     ZRURLQuery query;

@@ -14,16 +14,14 @@ class ZRPostingHost;
 class ZRURLQuery;
 
 // Cashboard's side of the plug-in: every request goes over https to the account's host
-// under the Cashboard service domain (the setting "CashboardServiceDomain",
-// cashboardapp.com by default) and carries the user's e-mail address and password as
-// its first query parameters. The password is marked secret on every request, so no log
-// line shows it.
+// under the Cashboard service domain (the setting "CashboardServiceDomain", whose default
+// Cashboard.json declares) and carries the user's e-mail address and password as its first query
+// parameters. The password is marked secret on every request, so no log line shows it.
 class QVCashboardService
 {
 public:
-    explicit QVCashboardService(ZRPostingHost& host);
+    QVCashboardService(ZRPostingHost& host, const QString& domain);
 
-    static QString defaultDomain() { return QStringLiteral("cashboardapp.com"); }
     // The account's URL for the path, with "email" and "password" first in its query.
     QString urlForAccount(const QString& account, const QString& path, const QString& email,
                           const QString& password, const ZRURLQuery& more) const;
@@ -48,4 +46,5 @@ private:
     ZRHTTPRequest request(const QString& url, const QString& password) const;
 
     ZRPostingHost& _host;
+    QString _domain;
 };

@@ -8,7 +8,8 @@
 
 ZRHarvestService ZRHarvestPoster::service()
 {
-    return ZRHarvestService(host(), logPrefix());
+    return ZRHarvestService(host(), logPrefix(),
+                            declaredSetting(QStringLiteral("HarvestServiceDomain")));
 }
 
 QWidget* ZRHarvestPoster::createSetupView()

@@ -3,21 +3,19 @@
 #include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRServiceList.h"
 #include "ZRXMLDocument.h"
 #include "ZRXMLElement.h"
 
-ZRHarvestService::ZRHarvestService(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _logPrefix(logPrefix)
+ZRHarvestService::ZRHarvestService(ZRPostingHost& host, const QString& logPrefix,
+                                   const QString& domain)
+    : _host(host), _logPrefix(logPrefix), _domain(domain)
 {
 }
 
 QString ZRHarvestService::urlForAccount(const QString& account, const QString& path) const
 {
-    const QString domain =
-        ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Harvest"), defaultDomain());
-    return ZRHTTPAddress::accountURL(account, domain, path);
+    return ZRHTTPAddress::accountURL(account, _domain, path);
 }
 
 ZRKeychainItem ZRHarvestService::keychainItem(const QString& login, const QString& account)

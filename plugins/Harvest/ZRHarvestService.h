@@ -14,14 +14,13 @@ class ZRPostingHost;
 
 // Harvest's side of the plug-in: its host names, its keychain item, its lists and its
 // time entry. Every request goes to the account's host under the Harvest service domain
-// (the setting "HarvestServiceDomain", harvestapp.com by default), with Basic
+// (the setting "HarvestServiceDomain", whose default Harvest.json declares), with Basic
 // authentication.
 class ZRHarvestService
 {
 public:
-    ZRHarvestService(ZRPostingHost& host, const QString& logPrefix);
+    ZRHarvestService(ZRPostingHost& host, const QString& logPrefix, const QString& domain);
 
-    static QString defaultDomain() { return QStringLiteral("harvestapp.com"); }
     QString urlForAccount(const QString& account, const QString& path) const;
     // "QVVL" + login + "@" + account, with the login as keychain account.
     static ZRKeychainItem keychainItem(const QString& login, const QString& account);
@@ -45,4 +44,5 @@ private:
 
     ZRPostingHost& _host;
     QString _logPrefix;
+    QString _domain;
 };

@@ -10,7 +10,8 @@
 
 ZRLessAccountingService ZRLessAccountingPoster::service()
 {
-    return ZRLessAccountingService(host());
+    return ZRLessAccountingService(host(),
+                                   declaredSetting(QStringLiteral("LessAccountingServiceDomain")));
 }
 
 QWidget* ZRLessAccountingPoster::createSetupView()

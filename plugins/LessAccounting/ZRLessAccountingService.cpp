@@ -5,21 +5,21 @@
 #include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRServiceList.h"
 #include "ZRURLQuery.h"
 
 #include <charconv>
 #include <cmath>
 
-ZRLessAccountingService::ZRLessAccountingService(ZRPostingHost& host) : _host(host) {}
+ZRLessAccountingService::ZRLessAccountingService(ZRPostingHost& host, const QString& domain)
+    : _host(host), _domain(domain)
+{
+}
 
 QString ZRLessAccountingService::urlForAccount(const QString& account, const QString& path,
                                                const ZRURLQuery& query) const
 {
-    const QString domain =
-        ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("LessAccounting"), defaultDomain());
-    const QString url = ZRHTTPAddress::accountURL(account, domain, path);
+    const QString url = ZRHTTPAddress::accountURL(account, _domain, path);
     return url.isEmpty() ? url : url + u'?' + query.toString();
 }
 

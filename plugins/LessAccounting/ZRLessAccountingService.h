@@ -13,16 +13,15 @@ class ZRPostingHost;
 class ZRURLQuery;
 
 // LessAccounting's side of the plug-in: both requests go over https to the account's host
-// under the LessAccounting service domain (the setting "LessAccountingServiceDomain",
-// lessaccounting.com by default) and carry every value, the API key included, in their
-// query; neither has a body. The API key is marked secret on every request and the
-// plug-in logs nothing, so no log line shows it.
+// under the LessAccounting service domain (the setting "LessAccountingServiceDomain", whose default
+// LessAccounting.json declares) and carry every value, the API key included, in their query;
+// neither has a body. The API key is marked secret on every request and the plug-in logs nothing,
+// so no log line shows it.
 class ZRLessAccountingService
 {
 public:
-    explicit ZRLessAccountingService(ZRPostingHost& host);
+    ZRLessAccountingService(ZRPostingHost& host, const QString& domain);
 
-    static QString defaultDomain() { return QStringLiteral("lessaccounting.com"); }
     QString urlForAccount(const QString& account, const QString& path,
                           const ZRURLQuery& query) const;
     // "QVVL" + account name, with the account name as keychain account.
@@ -44,4 +43,5 @@ public:
 
 private:
     ZRPostingHost& _host;
+    QString _domain;
 };

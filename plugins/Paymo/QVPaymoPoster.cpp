@@ -8,7 +8,8 @@
 
 QVPaymoService QVPaymoPoster::service()
 {
-    return QVPaymoService(host(), logPrefix());
+    return QVPaymoService(host(), logPrefix(),
+                          declaredSetting(QStringLiteral("PaymoServiceDomain")));
 }
 
 QWidget* QVPaymoPoster::createSetupView()

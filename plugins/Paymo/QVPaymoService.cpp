@@ -6,7 +6,6 @@
 #include "ZRLogRedaction.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRServiceList.h"
 #include "ZRURLQuery.h"
 #include "ZRXMLDocument.h"
@@ -36,16 +35,15 @@ bool saysError(const ZRXMLDocument& document)
 }
 } // namespace
 
-QVPaymoService::QVPaymoService(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _logPrefix(logPrefix)
+QVPaymoService::QVPaymoService(ZRPostingHost& host, const QString& logPrefix,
+                               const QString& serviceHost)
+    : _host(host), _logPrefix(logPrefix), _serviceHost(serviceHost)
 {
 }
 
 QString QVPaymoService::urlForCall(const QString& call, const ZRURLQuery& query) const
 {
-    const QString serviceHost =
-        ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Paymo"), defaultHost());
-    const QString url = ZRHTTPAddress::hostURL(serviceHost, QStringLiteral("/service/") + call);
+    const QString url = ZRHTTPAddress::hostURL(_serviceHost, QStringLiteral("/service/") + call);
     return url.isEmpty() ? url : url + u'?' + query.toString();
 }
 

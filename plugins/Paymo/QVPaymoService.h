@@ -17,15 +17,14 @@ class ZRPostingHost;
 class ZRURLQuery;
 
 // Paymo's side of the plug-in: named service calls whose parameters all travel in the
-// query, on the Paymo service host (the setting "PaymoServiceDomain", api.paymo.biz by
-// default). A call is authorised by the API key and a token that a login hands out, so
-// every list and every post logs in first; a list logs out again afterwards.
+// query, on the Paymo service host (the setting "PaymoServiceDomain", whose default Paymo.json
+// declares). A call is authorised by the API key and a token that a login hands out, so every list
+// and every post logs in first; a list logs out again afterwards.
 class QVPaymoService
 {
 public:
-    QVPaymoService(ZRPostingHost& host, const QString& logPrefix);
+    QVPaymoService(ZRPostingHost& host, const QString& logPrefix, const QString& serviceHost);
 
-    static QString defaultHost() { return QStringLiteral("api.paymo.biz"); }
     // "/service/" + the call's name, with the query.
     QString urlForCall(const QString& call, const ZRURLQuery& query) const;
     // "QVVLPaymo" + login, with the login as keychain account.
@@ -72,4 +71,5 @@ private:
 
     ZRPostingHost& _host;
     QString _logPrefix;
+    QString _serviceHost;
 };

@@ -9,7 +9,7 @@
 
 ZRTickService ZRTickPoster::service()
 {
-    return ZRTickService(host());
+    return ZRTickService(host(), declaredSetting(QStringLiteral("TickServiceDomain")));
 }
 
 QWidget* ZRTickPoster::createSetupView()

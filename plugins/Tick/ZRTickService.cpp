@@ -6,7 +6,6 @@
 #include "ZRNotesReviewPrompt.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRServiceList.h"
 #include "ZRURLQuery.h"
 
@@ -22,24 +21,22 @@ ZRURLQuery credentials(const QString& login, const QString& password)
 }
 } // namespace
 
-ZRTickService::ZRTickService(ZRPostingHost& host) : _host(host) {}
-
-QString ZRTickService::serviceDomain() const
+ZRTickService::ZRTickService(ZRPostingHost& host, const QString& domain)
+    : _host(host), _domain(domain)
 {
-    return ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Tick"), defaultDomain());
 }
 
 QString ZRTickService::urlForAccount(const QString& account, const QString& path,
                                      const ZRURLQuery& query) const
 {
-    const QString url = ZRHTTPAddress::accountURL(account, serviceDomain(), path);
+    const QString url = ZRHTTPAddress::accountURL(account, _domain, path);
     return url.isEmpty() ? url : url + u'?' + query.toString();
 }
 
 ZRKeychainItem ZRTickService::keychainItem(const QString& login, const QString& account) const
 {
     return ZRKeychainItem::named(
-        {login, QStringLiteral("@"), account, QStringLiteral("."), serviceDomain()}, login);
+        {login, QStringLiteral("@"), account, QStringLiteral("."), _domain}, login);
 }
 
 QList<ZRListEntry> ZRTickService::list(const QString& url, const QString& password,

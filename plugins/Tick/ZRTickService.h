@@ -14,17 +14,15 @@ class ZRPostingHost;
 class ZRURLQuery;
 
 // Tick's side of the plug-in: every request goes over https to the account's host under
-// the Tick service domain (the setting "TickServiceDomain", tickspot.com by default) and
+// the Tick service domain (the setting "TickServiceDomain", whose default Tick.json declares) and
 // carries every value, the login and password included, in its query; none has a body.
 // The password is marked secret on every request and the plug-in logs nothing, so no
 // log line shows it.
 class ZRTickService
 {
 public:
-    explicit ZRTickService(ZRPostingHost& host);
+    ZRTickService(ZRPostingHost& host, const QString& domain);
 
-    static QString defaultDomain() { return QStringLiteral("tickspot.com"); }
-    QString serviceDomain() const;
     QString urlForAccount(const QString& account, const QString& path,
                           const ZRURLQuery& query) const;
     // "QVVL" + login + "@" + account + "." + the service domain (the account's whole host
@@ -50,4 +48,5 @@ private:
     QList<ZRListEntry> list(const QString& url, const QString& password, const QString& element);
 
     ZRPostingHost& _host;
+    QString _domain;
 };

@@ -3,7 +3,6 @@
 #include "ZRDefaultsKeys.h"
 #include "ZRHTTPAddress.h"
 #include "ZRPosting.h"
-#include "ZRServiceEndpoint.h"
 
 #include <QLocale>
 
@@ -13,14 +12,6 @@ namespace {
 
 // An idle limit longer than a week never comes into play; 0 turns the check off.
 constexpr double kLongestIdleMinutes = 7 * 24 * 60;
-
-// The services whose plug-ins keep the domain after the account name as a setting.
-const QStringList kServicesWithDomain{
-    QStringLiteral("Basecamp"), QStringLiteral("Blinksale"),       QStringLiteral("Cashboard"),
-    QStringLiteral("Freckle"),  QStringLiteral("FreeAgent"),       QStringLiteral("FreshBooks"),
-    QStringLiteral("Harvest"),  QStringLiteral("Invoice Machine"), QStringLiteral("LessAccounting"),
-    QStringLiteral("Mite"),     QStringLiteral("Paymo"),           QStringLiteral("Tick"),
-    QStringLiteral("Unfuddle")};
 
 // Settings that Velmora writes itself, from its windows and menus.
 QStringList keptByVelmora()
@@ -97,20 +88,23 @@ QList<VelmoraDefaultsCatalog::Entry> VelmoraDefaultsCatalog::entries()
          QStringLiteral("Velmora writes its debug log (standard error and the system log)"), false,
          true},
     };
-    for (const QString& service : kServicesWithDomain)
-        list.append({ZRServiceEndpoint::domainSettingKey(service), Kind::HostName,
-                     QStringLiteral("the %1 service domain, the host name after the account "
-                                    "name; unset: the plug-in's own")
-                         .arg(service),
-                     QVariant(), false});
+    for (const ZRPluginMetadata& plugin : ZRPosting::pluginsFound()) {
+        for (const ZRDeclaredSetting& setting : plugin.settings) {
+            const Kind kind =
+                setting.kind == QLatin1String("HostName") ? Kind::HostName : Kind::Text;
+            list.append({setting.key, kind, setting.meaning, setting.fallback, false});
+        }
+    }
     return list;
 }
 
 QStringList VelmoraDefaultsCatalog::serviceDomainKeys()
 {
     QStringList keys;
-    for (const QString& service : kServicesWithDomain)
-        keys.append(ZRServiceEndpoint::domainSettingKey(service));
+    for (const Entry& entry : entries()) {
+        if (entry.kind == Kind::HostName)
+            keys.append(entry.key);
+    }
     return keys;
 }
 
@@ -161,6 +155,8 @@ QString VelmoraDefaultsCatalog::kindDescription(Kind kind)
     case Kind::HostName:
         return QStringLiteral("a host name such as example.com (a port may follow, "
                               "example.com:8443; no https:// and no path)");
+    case Kind::Text:
+        return QStringLiteral("a text");
     }
     return {};
 }
@@ -205,7 +201,9 @@ std::optional<QVariant> VelmoraDefaultsCatalog::parse(const Entry& entry, const 
         return QVariant(qlonglong(value));
     }
     case Kind::Names: {
-        const QStringList shipped = ZRPosting::builtInPostingMethods();
+        QStringList installed;
+        for (const ZRPluginMetadata& plugin : ZRPosting::pluginsFound())
+            installed.append(plugin.postName);
         QVariantList names;
         for (const QString& given : words) {
             const QString name = given.trimmed();
@@ -213,10 +211,10 @@ std::optional<QVariant> VelmoraDefaultsCatalog::parse(const Entry& entry, const 
                 return refuse(QStringLiteral("an empty name"));
             if (names.contains(name))
                 return refuse(quoted(name) + QStringLiteral(" twice"));
-            if (notes && !shipped.contains(name))
-                notes->append(QStringLiteral("\"%1\" is not one of the posting methods that "
-                                             "come with Velmora; it counts only if a plug-in "
-                                             "of your own has that name.")
+            if (notes && !installed.contains(name))
+                notes->append(QStringLiteral("\"%1\" is not one of the posting methods "
+                                             "installed; it counts only once a plug-in of that "
+                                             "name is installed.")
                                   .arg(name));
             names.append(name);
         }
@@ -228,6 +226,8 @@ std::optional<QVariant> VelmoraDefaultsCatalog::parse(const Entry& entry, const 
             return refuse(quoted(word));
         return QVariant(host);
     }
+    case Kind::Text:
+        return QVariant(word);
     }
     return std::nullopt;
 }
@@ -263,6 +263,7 @@ QStringList VelmoraDefaultsCatalog::describe(const Entry& entry, const QVariant&
         break;
     }
     case Kind::HostName:
+    case Kind::Text:
         ok = value.typeId() == QMetaType::QString;
         lines.append(value.toString());
         break;

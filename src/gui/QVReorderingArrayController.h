@@ -13,6 +13,8 @@
 // reorders and copies by dragging: a drag within the table moves the rows, the same
 // drag with Ctrl held copies them, and a link dropped from elsewhere becomes a new row
 // with its "url" and the "date" it arrived. Each column shows one key of the objects.
+// A general controller kept for the tables that will list such objects; no window uses
+// it yet, and its tests keep it working until one does.
 class QVReorderingArrayController : public QAbstractTableModel
 {
     Q_OBJECT

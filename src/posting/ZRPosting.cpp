@@ -6,11 +6,15 @@
 #include "ZRPostingPlugin.h"
 #include "ZRPostingRegistry.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 class ZRMissingPostingPlugin : public ZRPostingPlugin
 {
 public:
-    void setHost(ZRPostingHost*) override {}
+    void attach(ZRPostingHost&, const ZRPluginMetadata&) override {}
 };
 } // namespace
 
@@ -37,6 +41,27 @@ QStringList ZRPosting::standardPluginFolders(const QString& installedPluginFolde
     return ZRPostingRegistry::standardPluginFolders(installedPluginFolder);
 }
 
+QString ZRPosting::installedPluginFolder()
+{
+    const QString program = QCoreApplication::applicationDirPath();
+    // A program run from its build folder loads the plug-ins built beside it.
+    const QString besideProgram = program + QStringLiteral("/plugins");
+    if (QFileInfo(besideProgram).isDir())
+        return besideProgram;
+    // An installed program looks where its own install put the plug-ins, wherever that
+    // install went (a package installs to another prefix than the build was set up for).
+    const QString installed = QDir::cleanPath(program + QLatin1Char('/') +
+                                              QStringLiteral(VELMORA_PLUGIN_DIR_FROM_PROGRAM));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return QStringLiteral(VELMORA_PLUGIN_DIR);
+}
+
+QList<ZRPluginMetadata> ZRPosting::pluginsFound()
+{
+    return ZRPostingRegistry::pluginsInFolders(standardPluginFolders(installedPluginFolder()));
+}
+
 QStringList ZRPosting::availablePostingMethods()
 {
     return registry().availablePostingMethods();
@@ -47,11 +72,6 @@ QStringList ZRPosting::enabledPostingMethods()
     const QStringList stored =
         velmora::SettingsStore::defaults().value(QStringLiteral("PostMethods")).toStringList();
     return registry().enabledPostingMethods(stored);
-}
-
-QStringList ZRPosting::builtInPostingMethods()
-{
-    return ZRPostingRegistry::builtInPostingMethods();
 }
 
 ZRPostingPlugin* ZRPosting::classForPostingMethodName(const QString& name)

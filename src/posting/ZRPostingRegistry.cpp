@@ -7,10 +7,6 @@
 #include <QJsonObject>
 #include <QPluginLoader>
 
-namespace {
-const QString PostNameKey = QStringLiteral("ZRPostName");
-}
-
 ZRPostingRegistry::ZRPostingRegistry(ZRPostingHost& host) : _host(host) {}
 
 ZRPostingRegistry::~ZRPostingRegistry()
@@ -20,55 +16,70 @@ ZRPostingRegistry::~ZRPostingRegistry()
 
 void ZRPostingRegistry::unloadBundles()
 {
-    for (const auto& loader : std::as_const(_bundles))
-        loader->unload();
+    for (const Bundle& bundle : std::as_const(_bundles)) {
+        if (bundle.loader)
+            bundle.loader->unload();
+    }
     _bundles.clear();
 }
 
 void ZRPostingRegistry::reloadBundles(const QStringList& folders)
 {
     unloadBundles();
+    _bundles = scan(folders, Skips::Logged);
+}
+
+QMap<QString, ZRPostingRegistry::Bundle> ZRPostingRegistry::scan(const QStringList& folders,
+                                                                 Skips skips)
+{
+    QMap<QString, Bundle> found;
     for (const QString& folder : folders) {
         const QDir directory(folder);
         if (folder.isEmpty() || !directory.exists())
             continue;
         const QStringList names =
             directory.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString& name : names)
-            loadBundle(directory.filePath(name));
+        for (const QString& name : names) {
+            std::optional<Bundle> bundle = readBundle(directory.filePath(name), skips);
+            if (!bundle)
+                continue;
+            const QString postName = bundle->metadata.postName;
+            if (found.contains(postName) && skips == Skips::Logged)
+                QVLog("ZRPostingRegistry: %@ replaces %@ for %@", bundle->path,
+                      found.value(postName).path, postName);
+            found.insert(postName, *bundle);
+        }
     }
+    return found;
 }
 
-void ZRPostingRegistry::loadBundle(const QString& path)
+std::optional<ZRPostingRegistry::Bundle> ZRPostingRegistry::readBundle(const QString& path,
+                                                                       Skips skips)
 {
-    auto loader = std::make_shared<QPluginLoader>(path);
-    const QJsonObject metaData = loader->metaData();
+    // QPluginLoader reads the metadata from the file; the library stays unloaded.
+    const QJsonObject metaData = QPluginLoader(path).metaData();
     if (metaData.value(QStringLiteral("IID")).toString() != QLatin1String(ZRPostingPlugin_iid)) {
-        QVLog("ZRPostingRegistry: skipped %@: not a posting plug-in", path);
-        return;
+        if (skips == Skips::Logged)
+            QVLog("ZRPostingRegistry: skipped %@: not a posting plug-in", path);
+        return std::nullopt;
     }
-    const QString postName =
-        metaData.value(QStringLiteral("MetaData")).toObject().value(PostNameKey).toString();
-    if (postName.isEmpty()) {
-        QVLog("ZRPostingRegistry: skipped %@: no ZRPostName in its metadata", path);
-        return;
+    QString error;
+    std::optional<ZRPluginMetadata> metadata =
+        ZRPluginMetadata::fromJSON(metaData.value(QStringLiteral("MetaData")).toObject(), &error);
+    if (!metadata) {
+        if (skips == Skips::Logged)
+            QVLog("ZRPostingRegistry: skipped %@: %@", path, error);
+        return std::nullopt;
     }
-    if (!loader->load()) {
-        QVLog("ZRPostingRegistry: skipped %@: %@", path, loader->errorString());
-        return;
-    }
-    auto* plugin = qobject_cast<ZRPostingPlugin*>(loader->instance());
-    if (!plugin) {
-        QVLog("ZRPostingRegistry: skipped %@: %@", path, loader->errorString());
-        loader->unload();
-        return;
-    }
-    plugin->setHost(&_host);
-    if (const auto replaced = _bundles.value(postName)) {
-        QVLog("ZRPostingRegistry: %@ replaces %@ for %@", path, replaced->fileName(), postName);
-        replaced->unload();
-    }
-    _bundles.insert(postName, loader);
+    return Bundle{path, *metadata, nullptr, nullptr};
+}
+
+QList<ZRPluginMetadata> ZRPostingRegistry::pluginsInFolders(const QStringList& folders)
+{
+    QList<ZRPluginMetadata> plugins;
+    for (const Bundle& bundle : scan(folders, Skips::Quiet))
+        plugins.append(bundle.metadata);
+    return plugins;
 }
 
 QStringList ZRPostingRegistry::availablePostingMethods() const
@@ -76,16 +87,39 @@ QStringList ZRPostingRegistry::availablePostingMethods() const
     return _bundles.keys();
 }
 
-ZRPostingPlugin* ZRPostingRegistry::classForPostingMethodName(const QString& name) const
+ZRPostingPlugin* ZRPostingRegistry::classForPostingMethodName(const QString& name)
 {
-    const auto loader = _bundles.value(name);
-    return loader ? qobject_cast<ZRPostingPlugin*>(loader->instance()) : nullptr;
+    const auto found = _bundles.find(name);
+    if (found == _bundles.end())
+        return nullptr;
+    Bundle& bundle = found.value();
+    if (bundle.loader)
+        return bundle.plugin;
+    bundle.loader = std::make_shared<QPluginLoader>(bundle.path);
+    if (!bundle.loader->load()) {
+        QVLog("ZRPostingRegistry: could not load %@: %@", bundle.path,
+              bundle.loader->errorString());
+        return nullptr;
+    }
+    bundle.plugin = qobject_cast<ZRPostingPlugin*>(bundle.loader->instance());
+    if (!bundle.plugin) {
+        QVLog("ZRPostingRegistry: could not load %@: %@", bundle.path,
+              bundle.loader->errorString());
+        bundle.loader->unload();
+        return nullptr;
+    }
+    bundle.plugin->attach(_host, bundle.metadata);
+    return bundle.plugin;
 }
 
 QString ZRPostingRegistry::bundleForPostingMethodName(const QString& name) const
 {
-    const auto loader = _bundles.value(name);
-    return loader ? loader->fileName() : QString();
+    return _bundles.value(name).path;
+}
+
+bool ZRPostingRegistry::isLoaded(const QString& name) const
+{
+    return _bundles.value(name).plugin != nullptr;
 }
 
 QStringList ZRPostingRegistry::enabledPostingMethods(const QStringList& storedNames) const
@@ -95,32 +129,11 @@ QStringList ZRPostingRegistry::enabledPostingMethods(const QStringList& storedNa
         if (_bundles.contains(name))
             enabled.append(name);
     }
-    return enabled.isEmpty() ? builtInPostingMethods() : enabled;
-}
-
-QStringList ZRPostingRegistry::builtInPostingMethods()
-{
-    return {
-        QStringLiteral("ActiveCollab"),
-        QStringLiteral("Basecamp Message"),
-        QStringLiteral("Basecamp Timeline"),
-        QStringLiteral("Basecamp Timeline (Todo Items)"),
-        QStringLiteral("Billings"),
-        QStringLiteral("Blinksale"),
-        QStringLiteral("Cashboard"),
-        QStringLiteral("fixx"),
-        QStringLiteral("Freckle"),
-        QStringLiteral("FreeAgent"),
-        QStringLiteral("FreshBooks"),
-        QStringLiteral("Harvest"),
-        QStringLiteral("Invoice Machine"),
-        QStringLiteral("KashFlow"),
-        QStringLiteral("LessAccounting"),
-        QStringLiteral("Mite"),
-        QStringLiteral("Paymo"),
-        QStringLiteral("Tick"),
-        QStringLiteral("Unfuddle"),
-    };
+    if (!enabled.isEmpty())
+        return enabled;
+    QStringList found = availablePostingMethods();
+    found.sort(Qt::CaseInsensitive);
+    return found;
 }
 
 QStringList ZRPostingRegistry::standardPluginFolders(const QString& installedPluginFolder)

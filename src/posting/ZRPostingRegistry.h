@@ -1,20 +1,27 @@
 #pragma once
 
+#include "ZRPluginMetadata.h"
+
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QPluginLoader;
 class ZRPostingHost;
 class ZRPostingPlugin;
 
-// The loaded posting plug-ins by post name. Folders are scanned in the order given, each
-// folder's files by name; a plug-in whose post name was seen before replaces the
-// earlier one, so the user's folder, scanned last, overrides the installed plug-ins.
-// A file that is not a posting plug-in, fails to load or names no "ZRPostName" is
-// skipped with a log line. Every loaded plug-in is handed the host.
+// The posting plug-ins found, by post name. Folders are scanned in the order given, each
+// folder's files by name; a plug-in whose post name was seen before replaces the earlier
+// one, so the user's folder, scanned last, overrides the installed plug-ins. A scan reads
+// each library's metadata (its post name and declared settings) from the file without
+// loading it; a file that is no posting plug-in or whose metadata is unusable is skipped
+// with a log line. A plug-in's library is loaded, and handed the host and its metadata,
+// the first time the plug-in is asked for (its setup view, a post); one that fails to
+// load then answers as a missing plug-in, and the log says why.
 class ZRPostingRegistry
 {
 public:
@@ -27,20 +34,34 @@ public:
     void reloadBundles(const QStringList& folders);
     void unloadBundles();
 
-    QStringList availablePostingMethods() const;                           // sorted by name
-    ZRPostingPlugin* classForPostingMethodName(const QString& name) const; // none: nullptr
-    QString bundleForPostingMethodName(const QString& name) const;         // the file's path
+    QStringList availablePostingMethods() const; // sorted by name
+    // Loads the plug-in on first use; none (or a library that fails to load): nullptr.
+    ZRPostingPlugin* classForPostingMethodName(const QString& name);
+    QString bundleForPostingMethodName(const QString& name) const; // the file's path
+    bool isLoaded(const QString& name) const;
 
     // The stored names ("PostMethods") that are registered, in their order; when none
-    // remains, the built-in list.
+    // remains, every plug-in found, by name without regard to case.
     QStringList enabledPostingMethods(const QStringList& storedNames) const;
-    static QStringList builtInPostingMethods();
     // The installed plug-in folder, then "$XDG_DATA_HOME/Velmora/PlugIns".
     static QStringList standardPluginFolders(const QString& installedPluginFolder);
+    // The metadata of the plug-ins in the folders, by post name, read without loading
+    // any library and without log lines (for the defaults catalogue, which runs in the
+    // command-line client without the registry).
+    static QList<ZRPluginMetadata> pluginsInFolders(const QStringList& folders);
 
 private:
-    void loadBundle(const QString& path);
+    struct Bundle
+    {
+        QString path;
+        ZRPluginMetadata metadata;
+        std::shared_ptr<QPluginLoader> loader; // set once loading was tried
+        ZRPostingPlugin* plugin = nullptr;
+    };
+    enum class Skips { Logged, Quiet };
+    static QMap<QString, Bundle> scan(const QStringList& folders, Skips skips);
+    static std::optional<Bundle> readBundle(const QString& path, Skips skips);
 
     ZRPostingHost& _host;
-    QMap<QString, std::shared_ptr<QPluginLoader>> _bundles;
+    QMap<QString, Bundle> _bundles;
 };

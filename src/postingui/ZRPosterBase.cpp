@@ -41,9 +41,10 @@ ZRPosterBase::~ZRPosterBase()
         delete _view;
 }
 
-void ZRPosterBase::setHost(ZRPostingHost* host)
+void ZRPosterBase::attach(ZRPostingHost& host, const ZRPluginMetadata& metadata)
 {
-    _host = host;
+    _host = &host;
+    _metadata = metadata;
 }
 
 ZRPostingHost& ZRPosterBase::host() const
@@ -57,6 +58,17 @@ QWidget* ZRPosterBase::setupView()
     if (!_view)
         _view = createSetupView();
     return _view;
+}
+
+QString ZRPosterBase::declaredSetting(const QString& key) const
+{
+    const QString stored = host().setting(key).toString().trimmed();
+    const ZRDeclaredSetting* declared = _metadata.setting(key);
+    if (!declared) {
+        host().log("%@reads the setting %@, which its metadata does not declare", logPrefix(), key);
+        return stored;
+    }
+    return stored.isEmpty() ? declared->fallback : stored;
 }
 
 QString ZRPosterBase::logPrefix() const

@@ -2,15 +2,19 @@
 # `velmora defaults`: round trips of every kind of setting through the settings file,
 # bad values and keys refused with the file untouched, an unreadable file left alone,
 # a property list brought from the other platform (binary) taken as it is, and changes
-# made while Velmora runs: kept through its own saves, and IdleTime taken at once.
+# made while Velmora runs: kept through its own saves, and IdleTime taken at once. A
+# plug-in of the user's own brings the settings its metadata declares.
 set -euo pipefail
 velmora=$1
 binary_settings=$2
+user_plugin=$3
 . "$(dirname "$0")/cli-lib.sh"
 trap cleanup_cli EXIT
 make_home
 flat_settings() { tr -d ' \n\t' <"$settings"; }
 rm -rf "$XDG_CONFIG_HOME" # the command makes the folders it needs
+mkdir -p "$XDG_DATA_HOME/Velmora/PlugIns"
+cp "$user_plugin" "$XDG_DATA_HOME/Velmora/PlugIns/"
 
 # KEY|VALUE WORDS (a tab between words)|what `defaults read KEY` prints|how the file holds it
 good_cases=(
@@ -22,10 +26,9 @@ good_cases=(
   "QVTimerSize|1|1|<integer>1</integer>"
   "QVTimerSize|0|0|<integer>0</integer>"
   "QVLoggingEnabled|on|true|<true/>"
-  "PostMethods|Harvest	Basecamp Message|Harvest
-Basecamp Message|<array><string>Harvest</string><string>Basecamp Message</string></array>"
+  "PostMethods|Harvest	Invoice Machine|Harvest
+Invoice Machine|<array><string>Harvest</string><string>Invoice Machine</string></array>"
   "HarvestServiceDomain|harvest.localhost:8080|harvest.localhost:8080|<string>harvest.localhost:8080</string>"
-  "InvoiceMachineServiceDomain|example.com|example.com|<string>example.com</string>"
 )
 for case in "${good_cases[@]}"; do
   IFS='|' read -r key words printed stored <<<"$(printf '%s' "$case" | tr '\n' '\r')"
@@ -42,11 +45,11 @@ done
 
 expect_client 0 defaults read
 for line in "IdleTime = 0" "QVDontDrawSeconds = false" "QVTimerSize = 0" \
-  "PostMethods = (Harvest, Basecamp Message)" "QVLoggingEnabled = true" \
+  "PostMethods = (Harvest, Invoice Machine)" "QVLoggingEnabled = true" \
   "HarvestServiceDomain = harvest.localhost:8080"; do
   grep -qxF "$line" <<<"$out" || fail "defaults read lacks \"$line\": $out"
 done
-! grep -q "MiteServiceDomain" <<<"$out" || fail "defaults read lists an unset domain"
+! grep -q "InvoiceMachineServiceDomain" <<<"$out" || fail "defaults read lists an unset domain"
 
 # Deleting goes back to the default, which read prints with a word on standard error.
 expect_client 0 defaults delete IdleTime
@@ -54,8 +57,10 @@ expect_client 0 defaults read IdleTime
 [ "$out" = "5" ] || fail "the default IdleTime is \"$out\""
 grep -q "not set" <<<"$err" || fail "read of an unset key says nothing about it"
 ! grep -q "<key>IdleTime</key>" "$settings" || fail "delete left IdleTime in the file"
-expect_client 0 defaults read MiteServiceDomain
-[ -z "$out" ] || fail "an unset domain printed \"$out\""
+# An unset plug-in setting reads as the default the plug-in declares.
+expect_client 0 defaults read InvoiceMachineServiceDomain
+[ "$out" = "invoicemachine.example" ] || fail "an unset domain printed \"$out\""
+grep -q "not set" <<<"$err" || fail "read of an unset domain says nothing about it"
 expect_client 0 defaults delete IdleTime # deleting what is not there is no error
 
 # Refused: bad values, unknown keys and keys Velmora keeps itself. Each ends with 2,
@@ -101,6 +106,9 @@ done
 expect_client 0 defaults --help
 grep -q "QVTimerSize" <<<"$out" && grep -q "InvoiceMachineServiceDomain" <<<"$out" ||
   fail "defaults --help does not list the settings: $out"
+expect_client 2 defaults write MiteServiceDomain example.com
+grep -q "there is no setting MiteServiceDomain" <<<"$err" ||
+  fail "a domain no plug-in declares was taken: $err"
 
 # A posting method of the user's own is kept, with a note.
 expect_client 0 defaults write PostMethods Harvest "My Service"

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Every service domain a posting plug-in reads from the settings can be set with
-# `velmora defaults write`: the plug-ins' sources name the services, the client's
-# catalog must know each of them.
+# Every setting a posting plug-in declares in its metadata can be set with `velmora
+# defaults write`: the client reads the plug-ins' declarations, it keeps no list of its own.
 set -euo pipefail
 velmora=$1
 plugins=$2
@@ -9,13 +8,11 @@ plugins=$2
 trap cleanup_cli EXIT
 make_home
 
-services=$(grep -rzhoP 'serviceDomain\(\s*[^,()]+,\s*QStringLiteral\("\K[^"]+' \
-  --include='*.cpp' --include='*.h' "$plugins" | tr '\0' '\n' | sort -u)
-[ -n "$services" ] || fail "no plug-in reads a service domain: the pattern is out of date"
-while IFS= read -r service; do
-  key="${service// /}ServiceDomain"
+keys=$(grep -rhoP '"key"\s*:\s*"\K[^"]+' --include='*.json' "$plugins" | sort -u)
+[ -n "$keys" ] || fail "no plug-in declares a setting: the pattern is out of date"
+while IFS= read -r key; do
   expect_client 0 defaults write "$key" example.com
   expect_client 0 defaults read "$key"
   [ "$out" = "example.com" ] || fail "$key reads back as \"$out\""
-done <<<"$services"
-echo "ok: $(wc -l <<<"$services") service domains can be set: $(tr '\n' ' ' <<<"$services")"
+done <<<"$keys"
+echo "ok: $(wc -l <<<"$keys") declared settings can be set: $(tr '\n' ' ' <<<"$keys")"

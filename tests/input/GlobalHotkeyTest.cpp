@@ -2,8 +2,8 @@
 #include "KeySymbolTable.h"
 #include "KeyboardShortcut.h"
 #include "OtherX11Program.h"
+#include "TestMain.h"
 #include "X11GlobalHotkey.h"
-#include "XvfbServer.h"
 
 #include "QtPrinters.h"
 
@@ -15,8 +15,6 @@
 
 using namespace velmora;
 
-extern XvfbServer* hotkeyTestDisplay; // set by the test program's entry under Xvfb
-
 namespace {
 
 constexpr uint16_t xControl = 1u << 2;
@@ -26,12 +24,11 @@ constexpr uint32_t keysymT = 't';
 
 const KeyboardShortcut ctrlAltT(Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
 
-// Waits until the spy has seen count signals, then a little longer so that one too
-// many would show too.
+// Waits until the spy has seen count signals (for as long as a busy machine needs), then a
+// little longer so that one too many would show too.
 int settledCount(QSignalSpy& spy, int count)
 {
-    for (int round = 0; round < 50 && spy.count() < count; ++round)
-        spy.wait(100);
+    waitUntil([&] { return spy.count() >= count; });
     QThread::msleep(100);
     QCoreApplication::processEvents();
     return int(spy.count());
@@ -46,7 +43,7 @@ class X11GlobalHotkeyTest : public testing::Test
 protected:
     void SetUp() override
     {
-        if (hotkeyTestDisplay == nullptr || QGuiApplication::platformName() != "xcb")
+        if (QGuiApplication::platformName() != "xcb")
             GTEST_SKIP() << "needs Xvfb";
         m_hotkey = X11GlobalHotkey::forApplication();
         ASSERT_NE(m_hotkey, nullptr);
@@ -59,7 +56,7 @@ protected:
             press(lock);
     }
 
-    bool press(const QString& keys) const { return hotkeyTestDisplay->xdotool({"key", keys}); }
+    bool press(const QString& keys) const { return testSession().xdotool({"key", keys}); }
     void turnOnLock(const QString& lock)
     {
         ASSERT_TRUE(press(lock));
@@ -156,10 +153,10 @@ TEST_F(X11GlobalHotkeyTest, HeldDownKeyTogglesOnce)
 {
     ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
     QSignalSpy activated(m_hotkey.get(), &GlobalHotkey::activated);
-    ASSERT_TRUE(hotkeyTestDisplay->xdotool({"keydown", "ctrl+alt+t"}));
+    ASSERT_TRUE(testSession().xdotool({"keydown", "ctrl+alt+t"}));
     QThread::msleep(1500); // well past the X server's auto-repeat delay
     QCoreApplication::processEvents();
-    ASSERT_TRUE(hotkeyTestDisplay->xdotool({"keyup", "ctrl+alt+t"}));
+    ASSERT_TRUE(testSession().xdotool({"keyup", "ctrl+alt+t"}));
     ASSERT_TRUE(press("ctrl+alt+t"));
     EXPECT_EQ(settledCount(activated, 2), 2);
 }
@@ -167,7 +164,7 @@ TEST_F(X11GlobalHotkeyTest, HeldDownKeyTogglesOnce)
 TEST_F(X11GlobalHotkeyTest, KeyboardChangeMovesTheGrabWithTheKey)
 {
     ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
-    OtherX11Program layoutSwitcher(hotkeyTestDisplay->display());
+    OtherX11Program layoutSwitcher(testSession().display());
     ASSERT_TRUE(layoutSwitcher.moveKeysymToAnotherKey(keysymT));
     QSignalSpy stateChanges(m_hotkey.get(), &GlobalHotkey::stateChanged);
     QSignalSpy activated(m_hotkey.get(), &GlobalHotkey::activated);
@@ -207,13 +204,13 @@ TEST_F(X11GlobalHotkeyTest, RegisteringAnotherShortcutReplacesTheFirst)
     EXPECT_EQ(settledCount(activated, 1), 1);
 
     // And the first is free for others again.
-    OtherX11Program other(hotkeyTestDisplay->display());
+    OtherX11Program other(testSession().display());
     EXPECT_TRUE(other.grab(keysymT, xControl | xAlt));
 }
 
 TEST_F(X11GlobalHotkeyTest, ShortcutHeldByAnotherProgramFailsCleanly)
 {
-    OtherX11Program other(hotkeyTestDisplay->display());
+    OtherX11Program other(testSession().display());
     ASSERT_TRUE(other.grab(keysymT, xControl | xAlt));
 
     QSignalSpy stateChanges(m_hotkey.get(), &GlobalHotkey::stateChanged);
@@ -236,11 +233,11 @@ TEST_F(X11GlobalHotkeyTest, PartlyHeldShortcutLeavesNoGrabBehind)
 {
     // The other program holds only the Num Lock variant: the plain one, which the failed
     // registration grabbed first, must be given back.
-    OtherX11Program other(hotkeyTestDisplay->display());
+    OtherX11Program other(testSession().display());
     ASSERT_TRUE(other.grab(keysymT, xControl | xAlt | xNumLock));
     EXPECT_FALSE(m_hotkey->registerShortcut(ctrlAltT));
 
-    OtherX11Program third(hotkeyTestDisplay->display());
+    OtherX11Program third(testSession().display());
     EXPECT_TRUE(third.grab(keysymT, xControl | xAlt));
 }
 
@@ -248,7 +245,7 @@ TEST_F(X11GlobalHotkeyTest, DestroyingTheHotkeyGivesTheKeysBack)
 {
     ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
     m_hotkey.reset();
-    OtherX11Program other(hotkeyTestDisplay->display());
+    OtherX11Program other(testSession().display());
     EXPECT_TRUE(other.grab(keysymT, xControl | xAlt));
 }
 

@@ -2,9 +2,9 @@
 #include "IdleServiceDouble.h"
 #include "IdleTimeSourceFactory.h"
 #include "MutterIdleMonitorSource.h"
-#include "PrivateSessionBus.h"
+#include "PrivateBus.h"
 #include "XScreenSaverIdleSource.h"
-#include "XvfbServer.h"
+#include "XvfbDisplay.h"
 
 #include "QtPrinters.h"
 
@@ -46,12 +46,12 @@ class XScreenSaverIdleTest : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!XvfbServer::isInstalled())
+        if (!XvfbDisplay::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(m_xvfb.start());
     }
 
-    XvfbServer m_xvfb;
+    XvfbDisplay m_xvfb;
 };
 
 TEST_F(XScreenSaverIdleTest, IdleGrowsWhileNothingHappensAndDropsAfterInput)
@@ -82,7 +82,8 @@ TEST_F(XScreenSaverIdleTest, IdleGrowsWhileNothingHappensAndDropsAfterInput)
 TEST_F(XScreenSaverIdleTest, ServerWithoutTheExtensionIsNotAvailable)
 {
     m_xvfb.stop();
-    ASSERT_TRUE(m_xvfb.start({QStringLiteral("-extension"), QStringLiteral("MIT-SCREEN-SAVER")}));
+    ASSERT_TRUE(
+        m_xvfb.start({}, {QStringLiteral("-extension"), QStringLiteral("MIT-SCREEN-SAVER")}));
     XScreenSaverIdleSource source(m_xvfb.display());
     EXPECT_FALSE(source.isAvailable());
     EXPECT_FALSE(source.idleSeconds().has_value());
@@ -118,7 +119,7 @@ protected:
         ASSERT_TRUE(m_clientBus.isConnected());
     }
 
-    PrivateSessionBus m_bus;
+    PrivateBus m_bus;
     QDBusConnection m_serviceBus{QString()};
     QDBusConnection m_clientBus{QString()};
 };
@@ -244,14 +245,14 @@ TEST_P(IdleSourceSelectionCases, TakesTheFirstSourceThatAnswers)
     IdleTimeSourceFactory::Environment environment;
     environment.sessionBus = m_clientBus;
 
-    XvfbServer xvfb;
+    XvfbDisplay xvfb;
     if (c.xServer != XServer::None) {
-        if (!XvfbServer::isInstalled())
+        if (!XvfbDisplay::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
         QStringList arguments;
         if (c.xServer == XServer::WithoutIdleExtension)
             arguments << QStringLiteral("-extension") << QStringLiteral("MIT-SCREEN-SAVER");
-        ASSERT_TRUE(xvfb.start(arguments));
+        ASSERT_TRUE(xvfb.start({}, arguments));
         environment.x11Display = xvfb.display();
     }
     // On a Wayland session an X server is Xwayland, which only sees input to X11

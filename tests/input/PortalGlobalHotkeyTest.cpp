@@ -1,7 +1,7 @@
 #include "PortalGlobalHotkey.h"
 #include "GlobalHotkeyFactory.h"
 #include "GlobalShortcutsPortalDouble.h"
-#include "PrivateSessionBus.h"
+#include "PrivateBus.h"
 
 #include "QtPrinters.h"
 
@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(m_portal->publish(m_portalBus, portalService, portalPath));
     }
 
-    PrivateSessionBus m_bus;
+    PrivateBus m_bus;
     QDBusConnection m_portalBus{QString()};
     QDBusConnection m_programBus{QString()};
     std::unique_ptr<GlobalShortcutsPortalDouble> m_portal;

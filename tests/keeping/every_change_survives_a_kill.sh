@@ -7,7 +7,7 @@ velmora=$1 service=$2
 . "$(dirname "$0")/keeping-lib.sh"
 trap cleanup_keeping EXIT
 make_home
-start_service 0
+start_service
 # The time is reset once it is posted.
 HARVEST_DOMAIN="localhost:$service_port" EXTRA_KEYS='<key>QVResetTimerUponPosting</key><true/>' \
   write_projects_with_posting "Alpha@acme" 100 Beta 500

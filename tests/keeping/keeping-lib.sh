@@ -95,11 +95,13 @@ wait_for_alert() {
 # A loopback service (the service double as a program) answering Harvest's time entry
 # with 201 after DELAY milliseconds; its port is in $service_port, each request a line
 # of $service_log as it arrives.
+# start_service [hold]: with "hold", the service answers only once release_service ran.
 start_service() {
-  local delay=${1:-0}
+  local hold=()
+  [ "${1:-}" = hold ] && hold=(--hold-until "$work/service.release")
   service_log="$work/service.log"
   : >"$service_log"
-  "$service" "$work/service.port" "$service_log" --delay "$delay" --answer POST /daily/add 201 &
+  "$service" "$work/service.port" "$service_log" "${hold[@]}" --answer POST /daily/add 201 &
   service_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/service.port" ] && break
@@ -109,6 +111,7 @@ start_service() {
   [ -n "$service_port" ] || fail "the loopback service did not start"
 }
 stop_service() { [ -n "${service_pid:-}" ] && kill "$service_pid" 2>/dev/null || true; }
+release_service() { touch "$work/service.release"; }
 posts_received() { grep -c '^POST /daily/add' "$service_log" || true; }
 
 cleanup_keeping() {

@@ -8,7 +8,7 @@ velmora=$1 service=$2
 . "$(dirname "$0")/keeping-lib.sh"
 trap cleanup_keeping EXIT
 make_home
-start_service 4000
+start_service hold
 HARVEST_DOMAIN="localhost:$service_port" EXTRA_KEYS='<key>QVResetTimerUponPosting</key><true/>' \
   write_projects_with_posting "Alpha@acme" 100 Beta 500
 start_tray
@@ -28,6 +28,7 @@ for command in start stop toggle; do
   expect_client 1 $command
 done
 expect_client 0 status # reading is fine
+release_service
 
 post_rc=0
 wait "$post_pid" || post_rc=$?

@@ -17,11 +17,17 @@ if dpkg-query -W -f='${Status}' velmora 2>/dev/null | grep -q "install ok instal
   skip "a velmora package is installed on this machine already; the test would replace it"
 fi
 
+# Another apt or dpkg run (an unattended upgrade, another install) may hold the package
+# lock for a while: apt waits for it to be free instead of failing at once.
+apt_get() {
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+
 installed=""
 cleanup_package() {
   cleanup_e2e
   if [ -n "$installed" ]; then
-    DEBIAN_FRONTEND=noninteractive dpkg --purge velmora >/dev/null 2>&1 || true
+    apt_get purge -y -q velmora >/dev/null 2>&1 || true
   fi
   rm -rf "$staging/_CPack_Packages" # the .deb stays for a look
 }
@@ -68,7 +74,7 @@ if command -v appstreamcli >/dev/null; then
 fi
 
 # Install it as a user would: apt resolves the dependencies.
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" \
+apt_get install -y -q --no-install-recommends "$deb" \
   >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt could not install the package"; }
 installed=yes
 [ -x "$velmora" ] || fail "$velmora is not installed"
@@ -98,8 +104,8 @@ grep -q "QVTaskDataDefaultsKey" "$settings" || fail "the installed Velmora did n
 
 # Removal leaves every file in the home folder as it was.
 before=$(cd "$HOME" && find . -type f -exec sha256sum {} + | sort)
-DEBIAN_FRONTEND=noninteractive dpkg --remove velmora >"$work/remove.log" 2>&1 ||
-  { cat "$work/remove.log" >&2; fail "dpkg could not remove the package"; }
+apt_get remove -y -q velmora >"$work/remove.log" 2>&1 ||
+  { cat "$work/remove.log" >&2; fail "apt could not remove the package"; }
 [ ! -e "$velmora" ] || fail "$velmora is still there after removal"
 [ ! -e "$plugin_dir" ] || fail "$plugin_dir is still there after removal"
 after=$(cd "$HOME" && find . -type f -exec sha256sum {} + | sort)

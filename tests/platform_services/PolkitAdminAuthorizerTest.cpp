@@ -120,8 +120,7 @@ TEST_F(PolkitAdminAuthorizerWithPolkitd, AnswerDependsOnWhoAsks)
 TEST(PolkitAdminAuthorizer, RefusesWithoutPolkit)
 {
     PrivateBus busWithoutPolkit(PrivateBus::Kind::System);
-    ASSERT_FALSE(busWithoutPolkit.address().isEmpty())
-        << busWithoutPolkit.startError().toStdString();
+    ASSERT_TRUE(busWithoutPolkit.start()) << busWithoutPolkit.why().toStdString();
     QTemporaryDir empty;
     struct Case
     {
@@ -159,10 +158,3 @@ TEST(AdminAuthorizerInstance, IsPolkitUnlessATestInstalledAnother)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

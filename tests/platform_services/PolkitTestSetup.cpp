@@ -45,8 +45,8 @@ PolkitTestSetup::PolkitTestSetup()
     : m_policyPath(QDir(actionsFolder).filePath("io.velmora.Velmora.policy")),
       m_rulePath(QDir(rulesFolder).filePath("00-velmora-test.rules"))
 {
-    if (m_bus.address().isEmpty()) {
-        m_startError = m_bus.startError();
+    if (!m_bus.start()) {
+        m_startError = m_bus.why();
         return;
     }
     m_policyExisted = QFile::exists(m_policyPath);

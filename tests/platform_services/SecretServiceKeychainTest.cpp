@@ -119,7 +119,7 @@ TEST(SecretServiceKeychain, WithoutASecretServiceEveryCallIsUnavailable)
 {
     // No service files on it: nothing can start a keyring on demand either.
     PrivateBus emptyBus(PrivateBus::Kind::Session);
-    ASSERT_FALSE(emptyBus.address().isEmpty()) << emptyBus.startError().toStdString();
+    ASSERT_TRUE(emptyBus.start()) << emptyBus.why().toStdString();
     QTemporaryDir runtimeDir; // no "bus" socket in it
 
     struct Case
@@ -158,8 +158,8 @@ TEST(SecretServiceKeychain, NoDefaultCollectionMakesStoringUnavailable)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VELMORA_TEST_KEYRING_PASSWORD", "");
-    const ClientRun run =
-        runKeychainClient({VELMORA_RUN_WITH_KEYRING, VELMORA_KEYCHAIN_CLIENT}, environment);
+    const ClientRun run = runKeychainClient(
+        {VELMORA_WITH_TEST_SESSION, "--no-display", VELMORA_KEYCHAIN_CLIENT}, environment);
     ASSERT_TRUE(run.finished) << "the keychain hung on a keyring without a default collection";
     const auto stored = run.results.value("store");
     EXPECT_EQ(stored.first, "Unavailable") << run.diagnostics.toStdString();

@@ -28,7 +28,9 @@ protected:
     void SetUp() override
     {
         LoadedPosterFixture::SetUp();
-        loadPlugin(QStringLiteral(VELMORA_CASHBOARD_PLUGIN), QStringLiteral("Cashboard"));
+        useServiceDouble(QStringLiteral("Cashboard"));
+        loadPlugin(QStringLiteral("Cashboard"), QStringLiteral(VELMORA_CASHBOARD_PLUGIN));
+        poster->setupView();
     }
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"),
                              bool review = false)
@@ -310,9 +312,8 @@ TEST_F(CashboardPosterTest, ThePasswordInTheQueryNeverReachesTheLogWithInMemoryK
 TEST_F(CashboardPosterTest, ReadsTheRecordedServiceListsWithInMemoryKeychain)
 {
     for (const char* sample : {"Cashboard/projects.xml", "Cashboard/line_items.xml"}) {
-        const QString missing = missingSample(QString::fromLatin1(sample));
-        if (!missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString();
+        if (recordedSample(QString::fromLatin1(sample)).isEmpty())
+            GTEST_SKIP() << missingSample(QString::fromLatin1(sample));
     }
     storePassword();
     service.answerWithFixture(QStringLiteral("GET"), ProjectsPath,

@@ -13,6 +13,7 @@ class HarvestPosterTest : public HarvestPosterFixture
 
 TEST_F(HarvestPosterTest, PostSendsOneTimeEntryWithInMemoryKeychain)
 {
+    SKIP_WITHOUT_FIXTURE(QStringLiteral("Harvest/daily_add_response.xml"));
     storePassword();
     service.answerWithFixture(QStringLiteral("POST"), QStringLiteral("/daily/add"),
                               QStringLiteral("Harvest/daily_add_response.xml"), 201);
@@ -174,6 +175,8 @@ TEST_F(HarvestPosterTest, AStoredIdNoLongerListedLeavesTheFirstItemWithInMemoryK
 
 TEST_F(HarvestPosterTest, ReadsTheRecordedServiceListsWithInMemoryKeychain)
 {
+    SKIP_WITHOUT_FIXTURE(QStringLiteral("Harvest/projects.xml"));
+    SKIP_WITHOUT_FIXTURE(QStringLiteral("Harvest/tasks.xml"));
     storePassword();
     service.answerWithFixture(QStringLiteral("GET"), QStringLiteral("/projects.xml"),
                               QStringLiteral("Harvest/projects.xml"));

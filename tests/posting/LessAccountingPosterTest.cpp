@@ -25,7 +25,9 @@ protected:
     void SetUp() override
     {
         LoadedPosterFixture::SetUp();
-        loadPlugin(QStringLiteral(VELMORA_LESSACCOUNTING_PLUGIN), QStringLiteral("LessAccounting"));
+        useServiceDouble(QStringLiteral("LessAccounting"));
+        loadPlugin(QStringLiteral("LessAccounting"), QStringLiteral(VELMORA_LESSACCOUNTING_PLUGIN));
+        poster->setupView();
     }
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"),
                              float price = 62.5f)
@@ -265,10 +267,8 @@ TEST_F(LessAccountingPosterTest, TheAPIKeyNeverReachesTheLogWithInMemoryKeychain
 
 TEST_F(LessAccountingPosterTest, ReadsTheRecordedRefusalAsAnEmptyListWithInMemoryKeychain)
 {
-    const QString missing =
-        missingSample(QStringLiteral("LessAccounting/error_invalid_api_key_403.xml"));
-    if (!missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString();
+    if (recordedSample(QStringLiteral("LessAccounting/error_invalid_api_key_403.xml")).isEmpty())
+        GTEST_SKIP() << missingSample(QStringLiteral("LessAccounting/error_invalid_api_key_403.xml"));
     storeAPIKey();
     service.answerWithFixture(QStringLiteral("GET"), InvoicesPath,
                               QStringLiteral("LessAccounting/error_invalid_api_key_403.xml"), 403);

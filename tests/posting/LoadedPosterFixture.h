@@ -14,61 +14,72 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QWidget>
 
 #include <functional>
 
-// One plug-in as the application loads it (copied into a plug-in folder of its own),
-// with its service domain pointed at the service double and short time-outs.
+// One plug-in as the application loads it (from a folder of its own, through the
+// registry), against the service double, with the setup view's controls found by name.
 class LoadedPosterFixture : public PostingTestEnvironment
 {
 protected:
-    void loadPlugin(const QString& pluginFile, const QString& postName)
+    void loadPlugin(const QString& postName, const QString& pluginFile)
     {
-        useServiceDouble(postName);
         ZRURLConnection::setTimeoutCap(2.0);
         ASSERT_TRUE(
             QFile::copy(pluginFile, pluginFolder.filePath(QFileInfo(pluginFile).fileName())));
         registry.reloadBundles({pluginFolder.path()});
         poster = registry.classForPostingMethodName(postName);
         ASSERT_NE(poster, nullptr);
-        poster->setupView();
     }
 
-    QLineEdit* field(const char* name) const
+    QLineEdit* field(const QString& name) const
     {
-        return poster->setupView()->findChild<QLineEdit*>(QString::fromLatin1(name));
+        return poster->setupView()->findChild<QLineEdit*>(name);
     }
-    QComboBox* popUp(const char* name) const
+    // The plug-in has its own copy of the pop-up class, so it is found as what Qt knows.
+    QComboBox* popUp(const QString& name) const
     {
-        return poster->setupView()->findChild<QComboBox*>(QString::fromLatin1(name));
+        return poster->setupView()->findChild<QComboBox*>(name);
     }
-    QCheckBox* checkBox(const char* name) const
-    {
-        return poster->setupView()->findChild<QCheckBox*>(QString::fromLatin1(name));
-    }
-    void clickRefresh(const char* popUpName) const
-    {
-        poster->setupView()
-            ->findChild<QPushButton*>(QString::fromLatin1(popUpName) +
-                                      QStringLiteral("RefreshButton"))
-            ->click();
-    }
-    static QString selectedId(QComboBox* popUp)
+    static QString selectedId(const QComboBox* popUp)
     {
         return popUp->itemData(popUp->currentIndex(), Qt::ToolTipRole).toString();
     }
-    // "title=id" per item.
-    static QStringList titles(QComboBox* popUp)
+    // Replaces the items with (title, id) pairs, as a refresh would.
+    static void fill(QComboBox* popUp, const QList<QPair<QString, QString>>& items)
+    {
+        popUp->clear();
+        for (const auto& [title, id] : items) {
+            popUp->addItem(title);
+            popUp->setItemData(popUp->count() - 1, id, Qt::ToolTipRole);
+        }
+    }
+    QCheckBox* checkBox(const QString& name) const
+    {
+        return poster->setupView()->findChild<QCheckBox*>(name);
+    }
+    void clickRefresh(const QString& popUpName) const
+    {
+        poster->setupView()
+            ->findChild<QPushButton*>(popUpName + QStringLiteral("RefreshButton"))
+            ->click();
+    }
+    // "title=id" for every item of a pop-up.
+    static QStringList titles(const QComboBox* popUp)
     {
         QStringList items;
         for (int i = 0; i < popUp->count(); ++i)
             items << popUp->itemText(i) + u'=' + popUp->itemData(i, Qt::ToolTipRole).toString();
         return items;
     }
-
-    // The requests the double saw for one path.
+    static QString basic(const QString& credentials)
+    {
+        return QStringLiteral("Basic ") + QString::fromLatin1(credentials.toUtf8().toBase64());
+    }
     QList<RecordedRequest> requestsTo(const QString& path) const
     {
         QList<RecordedRequest> found;
@@ -78,6 +89,7 @@ protected:
         }
         return found;
     }
+    // The paths of the requests the double saw, in order.
     QStringList paths() const
     {
         QStringList found;
@@ -85,7 +97,7 @@ protected:
             found << request.path;
         return found;
     }
-    // A query's values by key, decoded.
+    // A query's value by key, both decoded.
     static QString queryValue(const RecordedRequest& request, const QString& key)
     {
         for (const auto& [name, value] : QUrlQuery(request.query).queryItems(QUrl::FullyDecoded)) {
@@ -97,11 +109,21 @@ protected:
     static QStringList queryKeys(const RecordedRequest& request)
     {
         QStringList keys;
-        for (const auto& [key, value] : QUrlQuery(request.query).queryItems(QUrl::FullyEncoded))
+        for (const auto& [key, value] : QUrlQuery(request.query).queryItems(QUrl::FullyDecoded))
             keys << key;
         return keys;
     }
-
+    // A recorded service sample; empty when the shared samples are not beside this
+    // clone, and the test then skips with missingSample() as its reason.
+    static QByteArray recordedSample(const QString& relativePath)
+    {
+        return ServiceDouble::fixture(relativePath);
+    }
+    static std::string missingSample(const QString& relativePath)
+    {
+        return "the recorded sample " + relativePath.toStdString() + " is not in " +
+               ServiceDouble::fixturesFolder().toStdString();
+    }
     // Runs action on the next modal window once it shows.
     static void whenModalShows(std::function<void(QWidget*)> action)
     {
@@ -114,15 +136,6 @@ protected:
             }
         });
         poll->start(10);
-    }
-
-    // A recorded answer from the shared samples, or the reason to skip without them.
-    static QString missingSample(const QString& relativePath)
-    {
-        if (QFile::exists(ServiceDouble::fixturesFolder() + u'/' + relativePath))
-            return {};
-        return QStringLiteral("the recorded sample %1 is not beside the project (%2)")
-            .arg(relativePath, ServiceDouble::fixturesFolder());
     }
 
     QTemporaryDir pluginFolder;

@@ -41,7 +41,9 @@ protected:
     void SetUp() override
     {
         LoadedPosterFixture::SetUp();
-        loadPlugin(QStringLiteral(VELMORA_PAYMO_PLUGIN), QStringLiteral("Paymo"));
+        useServiceDouble(QStringLiteral("Paymo"));
+        loadPlugin(QStringLiteral("Paymo"), QStringLiteral(VELMORA_PAYMO_PLUGIN));
+        poster->setupView();
     }
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"))
     {
@@ -385,9 +387,8 @@ TEST_F(PaymoPosterTest, ReadsTheRecordedServiceAnswersWithInMemoryKeychain)
     for (const char* sample :
          {"Paymo/auth_login_response.xml", "Paymo/projects_getList_response.xml",
           "Paymo/tasks_findByName_response.xml"}) {
-        const QString missing = missingSample(QString::fromLatin1(sample));
-        if (!missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString();
+        if (recordedSample(QString::fromLatin1(sample)).isEmpty())
+            GTEST_SKIP() << missingSample(QString::fromLatin1(sample));
     }
     storePassword();
     answerService();

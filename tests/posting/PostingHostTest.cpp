@@ -61,8 +61,7 @@ TEST_F(PostingHostTest, PostDataFailsWithoutAnAnswer)
 TEST_F(PostingHostTest, DataFromURLHandsBackErrorPagesAndNothingOnFailure)
 {
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 401,
-                   ServiceDouble::fixture(QStringLiteral("Tick/not_auth_401.txt")),
-                   QStringLiteral("text/html"));
+                   "The user information provided is not valid.\n", QStringLiteral("text/html"));
     const std::optional<QByteArray> page = host().dataFromURL(
         url(QStringLiteral("/projects.xml")), QStringLiteral("ann"), QStringLiteral("wrong"));
     ASSERT_TRUE(page.has_value());

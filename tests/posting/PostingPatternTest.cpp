@@ -6,14 +6,18 @@
 #include "ZRKeychainItem.h"
 #include "ZRLogRedaction.h"
 #include "ZRNotesReviewPrompt.h"
+#include "ZRPluginMetadata.h"
 #include "ZRPostFormat.h"
+#include "ZRPosterBase.h"
 #include "ZRReviewWindow.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRServiceList.h"
 #include "ZRSetupForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -180,18 +184,76 @@ TEST_F(PostingPatternTest, CredentialsGoOverHttpsExceptToLoopbackHosts)
               QStringLiteral("https://api.example.com/x"));
 }
 
-TEST_F(PostingPatternTest, TheServiceDomainIsASettingOfEachPlugIn)
+namespace {
+QJsonObject json(const char* text)
 {
-    EXPECT_EQ(ZRServiceEndpoint::serviceDomain(host(), QStringLiteral("Harvest"),
-                                               QStringLiteral("harvestapp.com")),
-              QStringLiteral("harvestapp.com"));
-    writeSettings({{QStringLiteral("HarvestServiceDomain"), QStringLiteral("harvest.example")},
-                   {QStringLiteral("BasecampServiceDomain"), QStringLiteral("bc.example")}});
-    EXPECT_EQ(ZRServiceEndpoint::serviceDomain(host(), QStringLiteral("Harvest"),
-                                               QStringLiteral("harvestapp.com")),
-              QStringLiteral("harvest.example"));
-    EXPECT_EQ(ZRServiceEndpoint::domainSettingKey(QStringLiteral("Basecamp Message")),
-              QStringLiteral("BasecampMessageServiceDomain"));
+    return QJsonDocument::fromJson(text).object();
+}
+
+class DeclaringPoster : public ZRPosterBase
+{
+protected:
+    QWidget* createSetupView() override { return new QLabel; }
+};
+} // namespace
+
+TEST_F(PostingPatternTest, APlugInReadsTheSettingsItsMetadataDeclaresWithTheirDefaults)
+{
+    QString error;
+    const std::optional<ZRPluginMetadata> metadata =
+        ZRPluginMetadata::fromJSON(json(R"({"ZRPostName": "Basecamp Message", "ZRSettings": [
+                   {"key": "BasecampServiceDomain", "kind": "HostName",
+                    "default": "basecamphq.com", "meaning": "the Basecamp domain"},
+                   {"key": "BasecampPlaceholder", "kind": "Text", "default": "",
+                    "meaning": "what stands for the password"}]})"),
+                                   &error);
+    ASSERT_TRUE(metadata) << error.toStdString();
+    EXPECT_EQ(metadata->postName, QStringLiteral("Basecamp Message"));
+    ASSERT_EQ(metadata->settings.size(), 2);
+
+    enableLogging();
+    DeclaringPoster poster;
+    poster.attach(host(), *metadata);
+    EXPECT_EQ(poster.declaredSetting(QStringLiteral("BasecampServiceDomain")),
+              QStringLiteral("basecamphq.com"));
+    writeSettings({{QStringLiteral("BasecampServiceDomain"), QStringLiteral(" bc.example ")},
+                   {QStringLiteral("Undeclared"), QStringLiteral("kept")}});
+    EXPECT_EQ(poster.declaredSetting(QStringLiteral("BasecampServiceDomain")),
+              QStringLiteral("bc.example"));
+    EXPECT_EQ(poster.declaredSetting(QStringLiteral("BasecampPlaceholder")), QString());
+    // A key the metadata does not declare still reads, and the log says so.
+    EXPECT_EQ(poster.declaredSetting(QStringLiteral("Undeclared")), QStringLiteral("kept"));
+    EXPECT_TRUE(loggedLines().join(u'\n').contains(QStringLiteral("does not declare")));
+}
+
+TEST_F(PostingPatternTest, MetadataThatTheApplicationCannotUseIsRefusedWithTheReason)
+{
+    const QPair<const char*, const char*> cases[] = {
+        {R"({"Comment": "no post name"})", "no ZRPostName"},
+        {R"({"ZRPostName": "X", "ZRSettings": {"key": "a"}})", "no list"},
+        {R"({"ZRPostName": "X", "ZRSettings": [{"kind": "Text", "default": "", "meaning": "m"}]})",
+         "without a key"},
+        {R"({"ZRPostName": "X", "ZRSettings": [{"key": "XDomain", "kind": "HostName",
+             "default": "https://x.example/", "meaning": "m"}]})",
+         "no host name"},
+        {R"({"ZRPostName": "X", "ZRSettings": [{"key": "XSize", "kind": "Number",
+             "default": "1", "meaning": "m"}]})",
+         "unknown kind"},
+        {R"({"ZRPostName": "X", "ZRSettings": [{"key": "XText", "kind": "Text", "default": 1,
+             "meaning": "m"}]})",
+         "without a default"},
+        {R"({"ZRPostName": "X", "ZRSettings": [{"key": "XText", "kind": "Text", "default": ""}]})",
+         "without a meaning"},
+        {R"({"ZRPostName": "X", "ZRSettings": [
+             {"key": "XText", "kind": "Text", "default": "", "meaning": "m"},
+             {"key": "XText", "kind": "Text", "default": "", "meaning": "m"}]})",
+         "twice"},
+    };
+    for (const auto& [text, reason] : cases) {
+        QString error;
+        EXPECT_FALSE(ZRPluginMetadata::fromJSON(json(text), &error)) << text;
+        EXPECT_TRUE(error.contains(QLatin1String(reason))) << error.toStdString();
+    }
 }
 
 TEST_F(PostingPatternTest, SecretsInURLsAreMaskedForTheLog)

@@ -76,22 +76,60 @@ TEST_F(PostingRegistryTest, ALaterFolderReplacesAPlugInOfTheSamePostName)
     EXPECT_EQ(registry.availablePostingMethods().size(), 2);
 }
 
-TEST_F(PostingRegistryTest, SkipsWhatIsNoLoadablePostingPlugInAndLogsWhy)
+TEST_F(PostingRegistryTest, SkipsWhatIsNoPostingPlugInAndLogsWhy)
 {
     enableLogging();
     ZRPostingRegistry registry(host());
     registry.reloadBundles({junk(), folders.filePath(QStringLiteral("missing"))});
-    EXPECT_TRUE(registry.availablePostingMethods().isEmpty());
-    EXPECT_EQ(registry.classForPostingMethodName(QStringLiteral("Broken")), nullptr);
+    EXPECT_EQ(registry.availablePostingMethods(), QStringList{QStringLiteral("Broken")});
 
     const QString log = loggedLines().join(u'\n');
-    for (const QString& file :
-         {QStringLiteral("libNamelessPoster.so"), QStringLiteral("libBrokenPoster.so"),
-          QStringLiteral("libgarbage.so"), QStringLiteral("README")})
+    for (const QString& file : {QStringLiteral("libNamelessPoster.so"),
+                                QStringLiteral("libgarbage.so"), QStringLiteral("README")})
         EXPECT_TRUE(log.contains(file)) << file.toStdString() << "\n" << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("no ZRPostName")));
+}
+
+TEST_F(PostingRegistryTest, ListingReadsTheMetadataAndLoadsALibraryOnlyWhenItsPlugInIsNeeded)
+{
+    enableLogging();
+    ZRPostingRegistry registry(host());
+    registry.reloadBundles({shipped(), junk()});
+    // Broken's library cannot be loaded (it needs a symbol nobody defines), yet its
+    // metadata lists it: listing loads no library.
+    EXPECT_EQ(
+        registry.availablePostingMethods(),
+        (QStringList{QStringLiteral("Broken"), QStringLiteral("Harvest"), QStringLiteral("Tick")}));
+    for (const QString& name : registry.availablePostingMethods())
+        EXPECT_FALSE(registry.isLoaded(name)) << name.toStdString();
+    EXPECT_FALSE(loggedLines().join(u'\n').contains(QStringLiteral("velmora_variable_nobody")));
+
+    ZRPostingPlugin* harvest = registry.classForPostingMethodName(QStringLiteral("Harvest"));
+    ASSERT_NE(harvest, nullptr);
+    EXPECT_TRUE(registry.isLoaded(QStringLiteral("Harvest")));
+    EXPECT_FALSE(registry.isLoaded(QStringLiteral("Tick")));
+    EXPECT_EQ(registry.classForPostingMethodName(QStringLiteral("Harvest")), harvest);
+
+    // Needed, it fails to load: it answers as a missing plug-in, and the log says why.
+    EXPECT_EQ(registry.classForPostingMethodName(QStringLiteral("Broken")), nullptr);
+    EXPECT_FALSE(registry.isLoaded(QStringLiteral("Broken")));
+    EXPECT_EQ(registry.classForPostingMethodName(QStringLiteral("Broken")), nullptr);
+    const QString log = loggedLines().join(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("libBrokenPoster.so"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("velmora_variable_nobody_defines")))
         << log.toStdString();
+}
+
+TEST_F(PostingRegistryTest, TheDefaultsCatalogueReadsThePlugInsSettingsWithoutTheRegistry)
+{
+    const QList<ZRPluginMetadata> found = ZRPostingRegistry::pluginsInFolders({shipped()});
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found.first().postName, QStringLiteral("Harvest"));
+    const ZRDeclaredSetting* domain = found.first().setting(QStringLiteral("HarvestServiceDomain"));
+    ASSERT_NE(domain, nullptr);
+    EXPECT_EQ(domain->kind, QStringLiteral("HostName"));
+    EXPECT_EQ(domain->fallback, QStringLiteral("harvestapp.com"));
+    EXPECT_TRUE(found.last().settings.isEmpty());
 }
 
 TEST_F(PostingRegistryTest, PlugInsReachTheApplicationOnlyThroughTheHost)
@@ -110,14 +148,10 @@ TEST_F(PostingRegistryTest, PlugInsReachTheApplicationOnlyThroughTheHost)
     EXPECT_EQ(tick->setupView(), view);
 }
 
-TEST_F(PostingRegistryTest, EnabledMethodsKeepTheStoredRegisteredNamesElseTheBuiltInList)
+TEST_F(PostingRegistryTest, EnabledMethodsKeepTheStoredRegisteredNamesElseEveryPlugInFound)
 {
     ZRPosting::_reloadBundles({shipped()});
-    const QStringList builtIn = ZRPosting::builtInPostingMethods();
-    ASSERT_EQ(builtIn.size(), 19);
-    EXPECT_EQ(builtIn.first(), QStringLiteral("ActiveCollab"));
-    EXPECT_EQ(builtIn.at(3), QStringLiteral("Basecamp Timeline (Todo Items)"));
-    EXPECT_EQ(builtIn.last(), QStringLiteral("Unfuddle"));
+    const QStringList everyFound{QStringLiteral("Harvest"), QStringLiteral("Tick")};
 
     struct Case
     {
@@ -125,10 +159,10 @@ TEST_F(PostingRegistryTest, EnabledMethodsKeepTheStoredRegisteredNamesElseTheBui
         QStringList offered;
     };
     const Case cases[] = {
-        {QVariant(), builtIn},
+        {QVariant(), everyFound},
         {QStringList{QStringLiteral("Harvest"), QStringLiteral("Nope")},
          {QStringLiteral("Harvest")}},
-        {QStringList{QStringLiteral("Nope")}, builtIn},
+        {QStringList{QStringLiteral("Nope")}, everyFound},
         {QStringList{QStringLiteral("Tick"), QStringLiteral("Harvest")},
          {QStringLiteral("Tick"), QStringLiteral("Harvest")}},
     };

@@ -29,7 +29,9 @@ protected:
     void SetUp() override
     {
         LoadedPosterFixture::SetUp();
-        loadPlugin(QStringLiteral(VELMORA_TICK_PLUGIN), QStringLiteral("Tick"));
+        useServiceDouble(QStringLiteral("Tick"));
+        loadPlugin(QStringLiteral("Tick"), QStringLiteral(VELMORA_TICK_PLUGIN));
+        poster->setupView();
     }
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"),
                              bool review = false)
@@ -309,9 +311,8 @@ TEST_F(TickPosterTest, NothingIsLoggedAndThePasswordNeverReachesTheLogWithInMemo
 TEST_F(TickPosterTest, ReadsTheRecordedServiceAnswersWithInMemoryKeychain)
 {
     for (const char* sample : {"Tick/projects.xml", "Tick/tasks.xml", "Tick/not_auth_401.txt"}) {
-        const QString missing = missingSample(QString::fromLatin1(sample));
-        if (!missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString();
+        if (recordedSample(QString::fromLatin1(sample)).isEmpty())
+            GTEST_SKIP() << missingSample(QString::fromLatin1(sample));
     }
     storePassword();
     service.answerWithFixture(QStringLiteral("GET"), ProjectsPath,

@@ -10,6 +10,7 @@
 
 TEST(XMLDocumentTest, PairsIdsAndNamesOfARecordedList)
 {
+    SKIP_WITHOUT_FIXTURE(QStringLiteral("Harvest/projects.xml"));
     const ZRXMLDocument projects = ZRXMLDocument::documentWithData(
         ServiceDouble::fixture(QStringLiteral("Harvest/projects.xml")));
     ASSERT_FALSE(projects.isNull());
@@ -31,16 +32,19 @@ TEST(XMLDocumentTest, PairsOnlyAsFarAsBothListsReach)
 
 TEST(XMLDocumentTest, ReadsMalformedAnswersLeniently)
 {
-    // Published samples that are not well formed still give what they hold.
-    const ZRXMLDocument mite =
-        ZRXMLDocument::documentWithData(ServiceDouble::fixture(QStringLiteral("Mite/project.xml")));
-    ASSERT_FALSE(mite.isNull());
-    EXPECT_FALSE(mite.stringValuesForXPath(QStringLiteral("project/name")).isEmpty());
-
     const ZRXMLDocument stray = ZRXMLDocument::documentWithData(
         "<projects><project><id>4</id><name>Stray</nam></project></projects>");
     EXPECT_EQ(stray.stringValuesForXPath(QStringLiteral("projects/project/id")),
               QStringList{QStringLiteral("4")});
+}
+
+TEST(XMLDocumentTest, ReadsAPublishedSampleThatIsNotWellFormed)
+{
+    SKIP_WITHOUT_FIXTURE(QStringLiteral("Mite/project.xml"));
+    const ZRXMLDocument mite =
+        ZRXMLDocument::documentWithData(ServiceDouble::fixture(QStringLiteral("Mite/project.xml")));
+    ASSERT_FALSE(mite.isNull());
+    EXPECT_FALSE(mite.stringValuesForXPath(QStringLiteral("project/name")).isEmpty());
 }
 
 TEST(XMLDocumentTest, AnErrorPageOrNothingGivesNoEntries)

@@ -1,8 +1,7 @@
 #include "PreferencesFixture.h"
 
 #include "FakeGlobalHotkey.h"
-#include "RealProgram.h"
-#include "XvfbServer.h"
+#include "TestSession.h"
 #include "ZRDefaultsKeys.h"
 #include "ZRGeneralPreferencesPane.h"
 #include "ZRGlobalShortcut.h"
@@ -27,18 +26,33 @@ namespace {
 const QVariantMap kCtrlAltT{{"keyCode", int(Qt::Key_T)},
                             {"modifierFlags", int(Qt::ControlModifier | Qt::AltModifier)}};
 
-// The real program on an X display of the test's own, with Ctrl+Alt+T recorded.
+// The real program on an X display of the test's own, with Ctrl+Alt+T recorded, in this
+// test's home and settings, on a session bus of its own: tests run side by side, and a
+// second program on a shared bus would hand over to the first and quit.
 class GlobalShortcutTest : public PreferencesFixture
 {
 protected:
     void SetUp() override
     {
         PreferencesFixture::SetUp();
-        if (!XvfbServer::isInstalled() || QStandardPaths::findExecutable("xdotool").isEmpty())
-            GTEST_SKIP() << "needs Xvfb and xdotool";
-        ASSERT_TRUE(display.start());
+        const QStringList missing = TestSession::missingTools(parts);
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "needs " << missing.join(QStringLiteral(", ")).toStdString();
+        ASSERT_TRUE(session.start()) << session.why().toStdString();
         writeSettings({{QVKeyboardShortcutDefaultsKey, kCtrlAltT}});
     }
+
+    QProcess* startVelmora() { return session.startProgram(QStringLiteral(VELMORA_PROGRAM)); }
+    bool waitForWindows(int count) const
+    {
+        return session.waitForVisibleWindows(QStringLiteral("^Velmora$"), count).size() == count;
+    }
+    bool press(const QStringList& keys) const
+    {
+        return session.xdotool(QStringList{QStringLiteral("key")} + keys);
+    }
+    // Ends it the way a desktop session does (SIGTERM); true when it quit by itself.
+    bool quit(QProcess* program) { return session.stopProgram(program) >= 0; }
 
     // The running state in the recovery record, which the program writes at every start
     // and stop of the clock; nullopt while there is none.
@@ -47,60 +61,53 @@ protected:
         const auto contents = ZRRecoveryRecord::read();
         return contents ? std::optional<bool>(contents->running) : std::nullopt;
     }
-    static bool waitForRecord(bool running, int milliseconds = 10000)
+    static bool waitForRecord(bool running)
     {
-        const QDeadlineTimer deadline(milliseconds);
-        while (!deadline.hasExpired()) {
-            if (recordedRunning() == running)
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
+        return waitUntil([&] { return recordedRunning() == running; });
     }
 
-    XvfbServer display;
+    static constexpr TestSession::Parts parts = TestSession::Display | TestSession::Bus;
+    TestSession session{parts};
 };
 
 TEST_F(GlobalShortcutTest, TheRecordedShortcutTogglesTheRunningProgramsClock)
 {
-
-    RealProgram velmora(display.display());
-    ASSERT_TRUE(velmora.start());
-    ASSERT_TRUE(velmora.waitForWindows(1)) << "the timer window did not appear";
+    QProcess* program = startVelmora();
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(waitForWindows(1)) << "the timer window did not appear";
     EXPECT_EQ(recordedRunning(), std::nullopt);
 
-    ASSERT_TRUE(velmora.xdotool({"key", "ctrl+alt+t"}));
+    ASSERT_TRUE(press({"ctrl+alt+t"}));
     EXPECT_TRUE(waitForRecord(true)) << "the shortcut did not start the clock";
-    ASSERT_TRUE(velmora.xdotool({"key", "ctrl+alt+t"}));
+    ASSERT_TRUE(press({"ctrl+alt+t"}));
     EXPECT_TRUE(waitForRecord(false)) << "the shortcut did not stop the clock";
     // Other combinations are the other programs'.
-    ASSERT_TRUE(velmora.xdotool({"key", "ctrl+t", "alt+t"}));
+    ASSERT_TRUE(press({"ctrl+t", "alt+t"}));
     QThread::msleep(500);
     EXPECT_EQ(recordedRunning(), false);
 
-    EXPECT_TRUE(velmora.terminate()) << velmora.output().toStdString();
+    EXPECT_TRUE(quit(program)) << session.outputOf(program).toStdString();
 }
 
 TEST_F(GlobalShortcutTest, NothingHappensWhileAnAlertIsOpen)
 {
     // A record left by a run that did not end cleanly: the program says so in an alert.
     ASSERT_TRUE(ZRRecoveryRecord::write({"Alpha", 100, false}));
+    QProcess* program = startVelmora();
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(waitForWindows(2)) << "the recovery alert did not appear";
 
-    RealProgram velmora(display.display());
-    ASSERT_TRUE(velmora.start());
-    ASSERT_TRUE(velmora.waitForWindows(2)) << "the recovery alert did not appear";
-
-    ASSERT_TRUE(velmora.xdotool({"key", "ctrl+alt+t"}));
+    ASSERT_TRUE(press({"ctrl+alt+t"}));
     QThread::msleep(1500);
     EXPECT_EQ(recordedRunning(), false) << "the clock toggled behind the alert";
 
     // Once the alert is answered, the same shortcut works.
-    ASSERT_TRUE(velmora.xdotool({"key", "Return"}));
-    ASSERT_TRUE(velmora.waitForWindows(1)) << "the alert did not close";
-    ASSERT_TRUE(velmora.xdotool({"key", "ctrl+alt+t"}));
+    ASSERT_TRUE(press({"Return"}));
+    ASSERT_TRUE(waitForWindows(1)) << "the alert did not close";
+    ASSERT_TRUE(press({"ctrl+alt+t"}));
     EXPECT_TRUE(waitForRecord(true));
 
-    EXPECT_TRUE(velmora.terminate()) << velmora.output().toStdString();
+    EXPECT_TRUE(quit(program)) << session.outputOf(program).toStdString();
 }
 
 // In the program's own process, with the desktop's shortcut service stood in for by a

@@ -1,13 +1,16 @@
+// The reporting tests' program: widgets on Qt's offscreen platform in a home of its own
+// (a crash of the test process leaves its report there, not in the user's folders), and
+// events delivered the way the application object delivers them: through the exception
+// hook.
 #include "QVExceptionHandler.h"
+#include "TestMain.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Delivers events the way the application object does: through the exception hook.
 class ReportingTestApplication : public QApplication
 {
 public:
@@ -20,22 +23,27 @@ public:
     }
 };
 
+// The hook is in place while the tests run.
+class ExceptionHookInstalled : public testing::Environment
+{
+public:
+    void SetUp() override { QVExceptionHandler::install(); }
+    void TearDown() override { QVExceptionHandler::uninstall(); }
+};
+
+std::unique_ptr<QCoreApplication> makeReportingApplication(int& argc, char** argv)
+{
+    auto application = std::make_unique<ReportingTestApplication>(argc, argv);
+    application->setApplicationName(QStringLiteral("Velmora"));
+    application->setApplicationVersion(QStringLiteral("9.8.7"));
+    testing::AddGlobalTestEnvironment(new ExceptionHookInstalled);
+    return application;
+}
+
 } // namespace
 
-int main(int argc, char** argv)
+const TestProgramKind& testProgramKind()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A crash of this test process must not leave a report in the user's own folders.
-    QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", state.path().toUtf8());
-
-    ReportingTestApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Velmora"));
-    app.setApplicationVersion(QStringLiteral("9.8.7"));
-    QVExceptionHandler::install();
-    ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    QVExceptionHandler::uninstall();
-    return result;
+    static const TestProgramKind kind{TestSession::Home, {}, false, makeReportingApplication};
+    return kind;
 }

@@ -1,17 +1,36 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
 
-// Points HOME and every XDG folder the program uses (settings, data, cache, crash
-// reports) into a test's own folder, so nothing of the user's desktop or of another
-// test is read or written.
-inline void useScratchHome(const QString& folder)
+// HOME and every XDG folder a program uses (settings, data, cache, state, runtime) in one
+// folder of the test's own, so that nothing of the user's desktop or of another test is
+// read or written. The layout: HOME is the folder, the XDG folders are config, data,
+// cache, state and runtime inside it.
+class ScratchHome
 {
-    const QByteArray root = folder.toUtf8();
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_STATE_HOME", root + "/state");
-}
+public:
+    ScratchHome();
+    ScratchHome(const ScratchHome&) = delete;
+    ScratchHome& operator=(const ScratchHome&) = delete;
+
+    bool isValid() const { return _root.isValid(); }
+    QString path() const { return _root.path(); }
+    QString configHome() const { return path() + QStringLiteral("/config"); }
+    QString dataHome() const { return path() + QStringLiteral("/data"); }
+    QString runtimeDir() const { return path() + QStringLiteral("/runtime"); }
+
+    // HOME and the XDG variables pointing here, over what the environment held.
+    void addTo(QProcessEnvironment& environment) const;
+    // The same for this process, before anything reads them.
+    void applyToThisProcess() const;
+
+private:
+    QTemporaryDir _root;
+};
+
+// Points this process's HOME and XDG folders (all but the runtime folder, which the
+// session keeps) into `folder`, in the layout above: for a test that wants a fresh home.
+void useScratchHome(const QString& folder);

@@ -1,4 +1,4 @@
-#include "XvfbProgram.h"
+#include "TestSession.h"
 
 #include "QVTaskArchive.h"
 #include "QVTaskLibrary.h"
@@ -9,7 +9,6 @@
 
 #include <QColor>
 #include <QDir>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <functional>
@@ -23,6 +22,17 @@ namespace {
 constexpr int playButtonX = 14 + 20;
 constexpr int playButtonY = 14 + 36;
 constexpr double idleMinutes = 0.05; // three seconds
+
+// The program's own desktop: a home, a display and a bus; and the X tools the tests use.
+constexpr TestSession::Parts sessionParts =
+    TestSession::Home | TestSession::Display | TestSession::Bus;
+QStringList missingTools(const QStringList& more = {})
+{
+    return TestSession::missingTools(
+        sessionParts,
+        QStringList{QStringLiteral("xprop (x11-utils)"), QStringLiteral("import (imagemagick)")} +
+            more);
+}
 
 void writeSettings(const QString& configHome)
 {
@@ -57,22 +67,19 @@ class TimerWindowOnXvfb : public testing::Test
 protected:
     void SetUp() override
     {
-        const QStringList missing = XvfbProgram::missingTools();
+        const QStringList missing = missingTools();
         if (!missing.isEmpty())
-            GTEST_SKIP() << "missing: " << missing.join(QLatin1Char(' ')).toStdString();
-        QString why;
-        ASSERT_TRUE(x.start(&why)) << why.toStdString();
-        writeSettings(x.home() + QStringLiteral("/config"));
-        ASSERT_TRUE(x.launch(QStringLiteral(VELMORA_EXECUTABLE), &why)) << why.toStdString();
-        const QStringList windows = x.waitForVisibleWindows(velmoraName, 1, 15000);
+            GTEST_SKIP() << "missing: " << missing.join(QStringLiteral(", ")).toStdString();
+        ASSERT_TRUE(x.start()) << x.why().toStdString();
+        writeSettings(x.configHome());
+        program = x.startProgram(QStringLiteral(VELMORA_EXECUTABLE));
+        ASSERT_TRUE(program);
+        const QStringList windows = x.waitForVisibleWindows(velmoraName, 1);
         ASSERT_EQ(windows.size(), 1) << programOutput();
         timerWindow = windows.first();
     }
 
-    std::string programOutput()
-    {
-        return QString::fromLocal8Bit(x.program().readAllStandardError()).toStdString();
-    }
+    std::string programOutput() { return x.outputOf(program).toStdString(); }
     // The play button as drawn: green while stopped, red once running.
     QColor buttonColour()
     {
@@ -81,18 +88,14 @@ protected:
     }
     bool waitForButton(const std::function<bool(const QColor&)>& wanted)
     {
-        for (int i = 0; i < 50; ++i) {
-            if (wanted(buttonColour()))
-                return true;
-            QThread::msleep(200);
-        }
-        return false;
+        return waitUntil([&] { return wanted(buttonColour()); });
     }
     static bool light(const QColor& c) { return c.isValid() && c.lightness() > 170; }
     static bool red(const QColor& c) { return c.isValid() && c.red() > c.green() + 60; }
 
     const QString velmoraName = QStringLiteral("^Velmora$");
-    XvfbProgram x;
+    TestSession x{sessionParts};
+    QProcess* program = nullptr;
     QString timerWindow;
 };
 
@@ -105,10 +108,9 @@ TEST_F(IdleDialogUnderXvfb, ComingBackAfterTheLimitOpensTheIdleDialog)
 {
     ASSERT_TRUE(waitForButton(light)) << "the timer window was not drawn";
 
-    x.tool(QStringLiteral("xdotool"),
-           {QStringLiteral("mousemove"), QStringLiteral("--window"), timerWindow,
-            QString::number(playButtonX), QString::number(playButtonY), QStringLiteral("click"),
-            QStringLiteral("1")});
+    x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), timerWindow,
+               QString::number(playButtonX), QString::number(playButtonY), QStringLiteral("click"),
+               QStringLiteral("1")});
     ASSERT_TRUE(waitForButton(red)) << "the play button does not show the running clock\n"
                                     << programOutput();
     keepScreenshot(x.grab(timerWindow), "timer-window-running.png");
@@ -117,9 +119,8 @@ TEST_F(IdleDialogUnderXvfb, ComingBackAfterTheLimitOpensTheIdleDialog)
     QThread::msleep(5500);
     EXPECT_EQ(x.visibleWindows(velmoraName).size(), 1);
 
-    x.tool(QStringLiteral("xdotool"),
-           {QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("500")});
-    const QStringList withDialog = x.waitForVisibleWindows(velmoraName, 2, 5000);
+    x.xdotool({QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("500")});
+    const QStringList withDialog = x.waitForVisibleWindows(velmoraName, 2);
     ASSERT_EQ(withDialog.size(), 2) << "the idle dialog did not open\n" << programOutput();
     const QString dialog = withDialog.at(0) == timerWindow ? withDialog.at(1) : withDialog.at(0);
     EXPECT_TRUE(x.windowProperty(dialog, QStringLiteral("_NET_WM_WINDOW_TYPE"))
@@ -127,40 +128,30 @@ TEST_F(IdleDialogUnderXvfb, ComingBackAfterTheLimitOpensTheIdleDialog)
     QThread::msleep(300);
     keepScreenshot(x.grab(dialog), "idle-dialog.png");
 
-    x.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                       dialog, QStringLiteral("key"), QStringLiteral("Return")});
-    EXPECT_EQ(x.waitForVisibleWindows(velmoraName, 1, 5000).size(), 1)
-        << "Return answers the dialog";
-    EXPECT_EQ(x.terminate(), 0) << programOutput();
+    x.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog,
+               QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_EQ(x.waitForVisibleWindows(velmoraName, 1).size(), 1) << "Return answers the dialog";
+    EXPECT_EQ(x.stopProgram(program), 0) << programOutput();
 }
 
 // With a tray on the display the pill sits in it; a right click on it opens Edit Time,
 // and Escape closes the dialog again.
 TEST(TimerUnderXvfb, ARightClickOnThePillOpensEditTime)
 {
-    QStringList missing = XvfbProgram::missingTools();
-    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
-        missing << QStringLiteral("trayer");
+    const QStringList missing = missingTools({QStringLiteral("trayer (trayer)")});
     if (!missing.isEmpty())
-        GTEST_SKIP() << "missing: " << missing.join(QLatin1Char(' ')).toStdString();
+        GTEST_SKIP() << "missing: " << missing.join(QStringLiteral(", ")).toStdString();
 
-    XvfbProgram x;
-    QString why;
-    ASSERT_TRUE(x.start(&why)) << why.toStdString();
-    ASSERT_TRUE(x.startHelper(
-        QStringLiteral("trayer"),
-        {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-         QStringLiteral("left"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-         QStringLiteral("--width"), QStringLiteral("200"), QStringLiteral("--height"),
-         QStringLiteral("26"), QStringLiteral("--SetDockType"), QStringLiteral("true")}));
-    QThread::msleep(1000);
-    writeSettings(x.home() + QStringLiteral("/config"));
-    ASSERT_TRUE(x.launch(QStringLiteral(VELMORA_EXECUTABLE), &why)) << why.toStdString();
+    TestSession x{sessionParts};
+    ASSERT_TRUE(x.start()) << x.why().toStdString();
+    ASSERT_TRUE(x.startTrayer());
+    writeSettings(x.configHome());
+    QProcess* program = x.startProgram(QStringLiteral(VELMORA_EXECUTABLE));
+    ASSERT_TRUE(program);
 
     // The pill in the tray: its dark body somewhere in the bar.
     QPoint pill;
-    for (int i = 0; i < 50 && pill.isNull(); ++i) {
-        QThread::msleep(200);
+    waitUntil([&] {
         const QImage bar = x.grab(QStringLiteral("root")).copy(0, 0, 200, 26);
         QRect dark;
         for (int y = 0; y < bar.height(); ++y)
@@ -169,20 +160,19 @@ TEST(TimerUnderXvfb, ARightClickOnThePillOpensEditTime)
                     dark |= QRect(xx, y, 1, 1);
         if (dark.width() > 30)
             pill = dark.center();
-    }
+        return !pill.isNull();
+    });
     ASSERT_FALSE(pill.isNull()) << "the pill did not appear in the tray";
 
-    x.tool(QStringLiteral("xdotool"),
-           {QStringLiteral("mousemove"), QString::number(pill.x()), QString::number(pill.y()),
-            QStringLiteral("click"), QStringLiteral("3")});
-    const QStringList dialog = x.waitForVisibleWindows(QStringLiteral("^Edit Time$"), 1, 5000);
+    x.xdotool({QStringLiteral("mousemove"), QString::number(pill.x()), QString::number(pill.y()),
+               QStringLiteral("click"), QStringLiteral("3")});
+    const QStringList dialog = x.waitForVisibleWindows(QStringLiteral("^Edit Time$"), 1);
     ASSERT_EQ(dialog.size(), 1) << "Edit Time did not open";
     keepScreenshot(x.grab(dialog.first()), "edit-time-from-pill.png");
-    x.tool(QStringLiteral("xdotool"),
-           {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog.first(),
-            QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_EQ(x.waitForVisibleWindows(QStringLiteral("^Edit Time$"), 0, 5000).size(), 0);
-    EXPECT_EQ(x.terminate(), 0);
+    x.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog.first(),
+               QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_EQ(x.waitForVisibleWindows(QStringLiteral("^Edit Time$"), 0).size(), 0);
+    EXPECT_EQ(x.stopProgram(program), 0);
 }
 
 using TimerKeysUnderXvfb = TimerWindowOnXvfb;
@@ -193,8 +183,8 @@ using TimerKeysUnderXvfb = TimerWindowOnXvfb;
 TEST_F(TimerKeysUnderXvfb, TheKeysWorkInOurWindows)
 {
     const auto press = [&](const QString& window, const QString& keys) {
-        x.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                           window, QStringLiteral("key"), keys});
+        x.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window,
+                   QStringLiteral("key"), keys});
     };
     const auto stopped = [](const QColor& c) { return light(c) && !red(c); };
     ASSERT_TRUE(waitForButton(stopped)) << "the timer window was not drawn";
@@ -209,12 +199,12 @@ TEST_F(TimerKeysUnderXvfb, TheKeysWorkInOurWindows)
 
     press(timerWindow, QStringLiteral("ctrl+comma"));
     const QStringList preferences =
-        x.waitForVisibleWindows(QStringLiteral("^Velmora Preferences$"), 1, 5000);
+        x.waitForVisibleWindows(QStringLiteral("^Velmora Preferences$"), 1);
     ASSERT_EQ(preferences.size(), 1) << "Ctrl+, did not open the preferences";
 
     press(preferences.first(), QStringLiteral("ctrl+q"));
-    EXPECT_TRUE(x.program().waitForFinished(15000)) << "Ctrl+Q did not end the program";
-    EXPECT_EQ(x.program().exitCode(), 0);
+    EXPECT_TRUE(x.waitForEnd(program)) << "Ctrl+Q did not end the program";
+    EXPECT_EQ(program->exitCode(), 0);
 }
 
 } // namespace

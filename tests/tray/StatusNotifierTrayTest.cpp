@@ -369,9 +369,9 @@ TEST_F(StatusNotifierTrayTest, TheHostShowsTheSquarePill)
 
 } // namespace
 
-int main(int argc, char** argv)
+const TestProgramKind& testProgramKind()
 {
-    return runTrayTests(argc, argv);
+    return trayTestProgram();
 }
 
 #include "StatusNotifierTrayTest.moc"

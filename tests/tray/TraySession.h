@@ -1,28 +1,16 @@
 #pragma once
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QSize>
+#include "TestSession.h"
+
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
-#include <memory>
-
-// A private desktop for one test program: an Xvfb server on a free display, a session
-// bus of its own, and the tray host the test asks for (xfce4-panel or trayer). The
-// scratch HOME and XDG folders keep every file the host writes out of the real home.
-// Everything it started is stopped when it is destroyed.
+// The tray hosts a tray test starts in the test program's session (xfce4-panel as set up
+// for the test or as it comes, trayer) and the one program it runs there.
 class TraySession
 {
 public:
-    TraySession();
-    ~TraySession();
-
-    // Starts Xvfb and the bus; points this process's environment at them, so it must
-    // run before the QGuiApplication is created. False (with error()) when it failed.
-    bool start(const QSize& screen = QSize(480, 120));
-    QString error() const { return _error; }
+    explicit TraySession(TestSession& session) : _session(session) {}
 
     // How the panel is set up: a panel that holds only the systray plugin, with the
     // tray's square icons off, or the panel a new user gets on Debian, as its default
@@ -33,39 +21,34 @@ public:
     void stopXfcePanel();
     bool startTrayer(); // XEmbed only
     void stopTrayer();
+    QString error() const { return _error; }
 
-    QString display() const { return _display; }
-    QString busAddress() const { return _busAddress; }
-    QString home() const;
+    QString display() const { return _session.display(); }
+    QString busAddress() const { return _session.busAddress(); }
+    QString configHome() const { return _session.configHome(); }
 
-    struct Result
-    {
-        int exitCode = -1;
-        QString output;
-    };
+    using Result = TestSession::Result;
     // Runs a command-line tool against the session (its X display and bus) while this
     // process keeps answering events, as a tray host needs it to.
-    Result run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) const;
+    Result run(const QString& program, const QStringList& arguments,
+               int timeoutMs = patienceMs) const
+    {
+        return _session.run(program, arguments, timeoutMs);
+    }
     // Starts a program in the session and leaves it running until stopProgram() or the
-    // end of the session; its output goes to program.log in the scratch folder.
+    // end of the session.
     bool startProgram(const QString& program, const QStringList& arguments = {});
     void stopProgram();
     bool programRunning() const;
-    QString programLog() const;
+    QString programLog() const { return _session.outputOf(_program); }
 
 private:
-    std::unique_ptr<QProcess> _spawn(const QString& program, const QStringList& arguments) const;
-    void _stop(std::unique_ptr<QProcess>& process);
     bool _writeXfcePanelConfig(PanelSetup setup);
+    void _stop(QProcess*& process);
 
-    QTemporaryDir _scratch;
-    QProcessEnvironment _environment;
-    QString _display;
-    QString _busAddress;
+    TestSession& _session;
     QString _error;
-    std::unique_ptr<QProcess> _xvfb;
-    std::unique_ptr<QProcess> _bus;
-    std::unique_ptr<QProcess> _panel;
-    std::unique_ptr<QProcess> _trayer;
-    std::unique_ptr<QProcess> _program;
+    QProcess* _panel = nullptr;
+    QProcess* _trayer = nullptr;
+    QProcess* _program = nullptr;
 };

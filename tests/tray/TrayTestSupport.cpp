@@ -3,17 +3,10 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
-#include <cstring>
-
-namespace {
-TraySession* session = nullptr;
-}
-
 TraySession& traySession()
 {
-    return *session;
+    static TraySession session(testSession());
+    return session;
 }
 
 WindowPlacement windowPlacement(std::uint32_t windowId)
@@ -78,24 +71,13 @@ QString gdbusCall(const QString& service, const QString& path, const QString& me
                     QStringLiteral("-m"),   method};
     all += arguments;
     const TraySession::Result result = traySession().run(QStringLiteral("gdbus"), all);
-    return result.exitCode == 0 ? result.output : QStringLiteral("error: ") + result.output;
+    return result.exitCode == 0 ? result.output : QStringLiteral("error: ") + result.errors;
 }
 
-int runTrayTests(int argc, char** argv, const QSize& screen)
+const TestProgramKind& trayTestProgram(const QSize& screen)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
-    TraySession traySession;
-    session = &traySession;
-    if (!listing && !traySession.start(screen)) {
-        std::fprintf(stderr, "cannot start the test session: %s\n",
-                     qPrintable(traySession.error()));
-        return 1;
-    }
-    if (listing)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    static const TestProgramKind kind{TestSession::Home | TestSession::Display |
+                                          TestSession::DesktopServices,
+                                      screen, false, makeTestApplication<QGuiApplication>};
+    return kind;
 }

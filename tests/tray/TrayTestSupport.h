@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestMain.h"
 #include "TraySession.h"
 
 #include <QImage>
@@ -11,7 +12,7 @@
 #include <cstdint>
 #include <functional>
 
-// The session of the running test program, started in main() before the application.
+// The tray hosts and the program of the running test program's session.
 TraySession& traySession();
 
 // Where a top-level X window lies on the screen, as xwininfo tells it.
@@ -46,6 +47,6 @@ QString rootWindowId();
 QString gdbusCall(const QString& service, const QString& path, const QString& method,
                   const QStringList& arguments = {});
 
-// Runs the test program: starts the session (a screen of the given size) unless only
-// listing the tests.
-int runTrayTests(int argc, char** argv, const QSize& screen = QSize(480, 120));
+// A tray test program: a display (a screen of the given size), a session bus and a home of
+// its own; each tray test program answers testProgramKind() with it.
+const TestProgramKind& trayTestProgram(const QSize& screen = QSize(480, 120));

@@ -171,7 +171,7 @@ TEST_F(XEmbedTrayTest, DocksAgainWhenTheTrayComesBack)
 
 } // namespace
 
-int main(int argc, char** argv)
+const TestProgramKind& testProgramKind()
 {
-    return runTrayTests(argc, argv);
+    return trayTestProgram();
 }

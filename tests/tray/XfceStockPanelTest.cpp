@@ -124,7 +124,7 @@ protected:
     {
         if (traySession().programRunning())
             return;
-        const QString folder = traySession().home() + QStringLiteral("/.config/Velmora");
+        const QString folder = traySession().configHome() + QStringLiteral("/Velmora");
         QDir().mkpath(folder);
         QFile settings(folder + QStringLiteral("/Velmora.plist"));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -430,8 +430,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
-int main(int argc, char** argv)
+const TestProgramKind& testProgramKind()
 {
     // Room under the panel for the status menu, as on a real screen.
-    return runTrayTests(argc, argv, QSize(800, 480));
+    return trayTestProgram(QSize(800, 480));
 }

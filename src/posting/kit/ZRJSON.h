@@ -7,7 +7,8 @@
 #include <optional>
 
 // JSON for the services that speak it, on Qt's reader and writer. A garbled answer is
-// none, never a partial value.
+// none, never a partial value. Kept in the kit for the plug-ins whose services answer in
+// JSON; Harvest speaks XML and does not use it.
 class ZRJSON
 {
 public:

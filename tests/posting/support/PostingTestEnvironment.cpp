@@ -3,7 +3,6 @@
 #include "QVLog.h"
 #include "SystemLog.h"
 #include "ZRApplicationPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRURLConnection.h"
 
 namespace {
@@ -43,7 +42,9 @@ ZRPostingHost& PostingTestEnvironment::host()
 
 void PostingTestEnvironment::useServiceDouble(const QString& serviceName)
 {
-    writeSettings({{ZRServiceEndpoint::domainSettingKey(serviceName), service.domain()}});
+    QString key = serviceName;
+    key.remove(u' ');
+    writeSettings({{key + QStringLiteral("ServiceDomain"), service.domain()}});
 }
 
 void PostingTestEnvironment::enableLogging()

@@ -1,6 +1,7 @@
 #include "ServiceDouble.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <httplib.h>
 
@@ -26,7 +27,8 @@ struct ServiceDouble::State
     std::condition_variable stopping;
     bool stopped = false;
     std::chrono::milliseconds delay{0};
-    QMap<QString, Answer> answers; // "METHOD path"
+    std::function<bool()> released; // answers wait until it says so
+    QMap<QString, Answer> answers;  // "METHOD path"
     QList<RecordedRequest> requests;
 
     void handle(const httplib::Request& request, httplib::Response& response)
@@ -59,6 +61,9 @@ struct ServiceDouble::State
             std::unique_lock lock(mutex);
             stopping.wait_for(lock, wait, [this] { return stopped; });
         }
+        std::unique_lock lock(mutex);
+        while (released && !stopped && !released())
+            stopping.wait_for(lock, std::chrono::milliseconds(20));
         response.status = answer.status;
         response.set_content(answer.body, answer.contentType.c_str());
     }
@@ -127,6 +132,12 @@ void ServiceDouble::delayAnswers(std::chrono::milliseconds delay)
     _state->delay = delay;
 }
 
+void ServiceDouble::holdAnswersUntil(std::function<bool()> released)
+{
+    std::lock_guard lock(_state->mutex);
+    _state->released = std::move(released);
+}
+
 QList<RecordedRequest> ServiceDouble::requests() const
 {
     std::lock_guard lock(_state->mutex);
@@ -142,6 +153,16 @@ void ServiceDouble::clearRequests()
 QString ServiceDouble::fixturesFolder()
 {
     return QStringLiteral(VELMORA_SERVICE_FIXTURES);
+}
+
+QString ServiceDouble::whyNoFixture(const QString& relativePath)
+{
+    const QString path = fixturesFolder() + u'/' + relativePath;
+    if (QFileInfo(path).isReadable())
+        return {};
+    return QStringLiteral("needs the recorded sample %1, not here (the samples sit beside "
+                          "the project in ../shared/fixtures/services)")
+        .arg(path);
 }
 
 QByteArray ServiceDouble::fixture(const QString& relativePath)

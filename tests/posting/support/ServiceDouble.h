@@ -1,11 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 // What the service double saw of one request.
@@ -44,14 +47,28 @@ public:
                            int status = 200);
     // Holds every answer back this long (a slow or hung service).
     void delayAnswers(std::chrono::milliseconds delay);
+    // Holds every answer back until `released` answers true (a service that answers once
+    // the test has seen what it wanted meanwhile); asked from the server's threads.
+    void holdAnswersUntil(std::function<bool()> released);
 
     QList<RecordedRequest> requests() const;
     void clearRequests();
 
+    // The recorded samples live beside the project, not in it (../shared/fixtures/services):
+    // a clone of the project alone has none, and the tests that read them are skipped.
     static QString fixturesFolder();
     static QByteArray fixture(const QString& relativePath);
+    // Empty when the sample is there; else why it is not, for the skip message.
+    static QString whyNoFixture(const QString& relativePath);
 
 private:
     struct State;
     std::unique_ptr<State> _state;
 };
+
+// Skips the running test, saying which sample it needs, when the recorded samples are not
+// beside the project.
+#define SKIP_WITHOUT_FIXTURE(relativePath)                                                         \
+    if (const QString whyNoFixture = ServiceDouble::whyNoFixture(relativePath);                    \
+        !whyNoFixture.isEmpty())                                                                   \
+    GTEST_SKIP() << whyNoFixture.toStdString()

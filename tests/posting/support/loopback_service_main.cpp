@@ -2,7 +2,12 @@
 // from a shell script. It writes its port to PORT_FILE once it listens, and each request
 // to LOG_FILE as "METHOD TARGET" the moment it arrives (before any delayed answer).
 //
-//   velmora_loopback_service PORT_FILE LOG_FILE [--delay MS] [--answer METHOD PATH STATUS]...
+//   velmora_loopback_service PORT_FILE LOG_FILE [--delay MS] [--hold-until FILE]
+//                            [--answer METHOD PATH STATUS]...
+//                            [--answer-body METHOD PATH STATUS BODY]...
+//
+// --hold-until: every answer waits until FILE exists (the test makes it once it has seen
+// what it wanted while the answer was outstanding).
 //
 // Ends on SIGTERM or SIGINT.
 
@@ -28,8 +33,9 @@ int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: %s PORT_FILE LOG_FILE [--delay MS] "
-                     "[--answer METHOD PATH STATUS]...\n",
+                     "usage: %s PORT_FILE LOG_FILE [--delay MS] [--hold-until FILE] "
+                     "[--answer METHOD PATH STATUS]... "
+                     "[--answer-body METHOD PATH STATUS BODY]...\n",
                      argv[0]);
         return 2;
     }
@@ -38,11 +44,18 @@ int main(int argc, char** argv)
         const QByteArray option(argv[i]);
         if (option == "--delay" && i + 1 < argc) {
             service.delayAnswers(std::chrono::milliseconds(QByteArray(argv[++i]).toLongLong()));
+        } else if (option == "--hold-until" && i + 1 < argc) {
+            const QString release = QString::fromLocal8Bit(argv[++i]);
+            service.holdAnswersUntil([release] { return QFile::exists(release); });
         } else if (option == "--answer" && i + 3 < argc) {
             const QString method = QString::fromLocal8Bit(argv[i + 1]);
             const QString path = QString::fromLocal8Bit(argv[i + 2]);
             service.answer(method, path, QByteArray(argv[i + 3]).toInt(), QByteArray());
             i += 3;
+        } else if (option == "--answer-body" && i + 4 < argc) {
+            service.answer(QString::fromLocal8Bit(argv[i + 1]), QString::fromLocal8Bit(argv[i + 2]),
+                           QByteArray(argv[i + 3]).toInt(), QByteArray(argv[i + 4]));
+            i += 4;
         } else {
             std::fprintf(stderr, "%s: unknown argument %s\n", argv[0], argv[i]);
             return 2;
