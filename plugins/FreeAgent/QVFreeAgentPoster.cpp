@@ -13,7 +13,8 @@
 
 QVFreeAgentService QVFreeAgentPoster::service()
 {
-    return QVFreeAgentService(host(), logPrefix());
+    return QVFreeAgentService(host(), logPrefix(),
+                              declaredSetting(QStringLiteral("FreeAgentServiceDomain")));
 }
 
 QWidget* QVFreeAgentPoster::createSetupView()

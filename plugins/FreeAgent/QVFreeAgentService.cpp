@@ -3,7 +3,6 @@
 #include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRServiceList.h"
 #include "ZRXMLDocument.h"
 #include "ZRXMLElement.h"
@@ -24,16 +23,15 @@ QString projectTasksPath(const QString& projectID)
 }
 } // namespace
 
-QVFreeAgentService::QVFreeAgentService(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _logPrefix(logPrefix)
+QVFreeAgentService::QVFreeAgentService(ZRPostingHost& host, const QString& logPrefix,
+                                       const QString& serviceDomain)
+    : _host(host), _logPrefix(logPrefix), _serviceDomain(serviceDomain)
 {
 }
 
 QString QVFreeAgentService::urlForAccount(const QString& account, const QString& path) const
 {
-    const QString domain =
-        ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("FreeAgent"), defaultDomain());
-    return ZRHTTPAddress::accountURL(account, domain, path);
+    return ZRHTTPAddress::accountURL(account, _serviceDomain, path);
 }
 
 ZRKeychainItem QVFreeAgentService::keychainItem(const QString& login)

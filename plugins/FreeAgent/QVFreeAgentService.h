@@ -23,9 +23,9 @@ class ZRPostingHost;
 class QVFreeAgentService
 {
 public:
-    QVFreeAgentService(ZRPostingHost& host, const QString& logPrefix);
+    // serviceDomain: the "FreeAgentServiceDomain" setting the plug-in declares.
+    QVFreeAgentService(ZRPostingHost& host, const QString& logPrefix, const QString& serviceDomain);
 
-    static QString defaultDomain() { return QStringLiteral("freeagentcentral.com"); }
     QString urlForAccount(const QString& account, const QString& path) const;
     // "QVVLFreeAgent" + login, with the login as keychain account.
     static ZRKeychainItem keychainItem(const QString& login);
@@ -67,4 +67,5 @@ private:
 
     ZRPostingHost& _host;
     QString _logPrefix;
+    QString _serviceDomain;
 };

@@ -11,7 +11,8 @@
 
 ZRUnfuddleService ZRUnfuddlePoster::service()
 {
-    return ZRUnfuddleService(host(), logPrefix());
+    return ZRUnfuddleService(host(), logPrefix(),
+                             declaredSetting(QStringLiteral("UnfuddleServiceDomain")));
 }
 
 QWidget* ZRUnfuddlePoster::createSetupView()

@@ -3,7 +3,6 @@
 #include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
-#include "ZRServiceEndpoint.h"
 #include "ZRServiceList.h"
 #include "ZRXMLDocument.h"
 #include "ZRXMLElement.h"
@@ -32,14 +31,10 @@ ZRHTTPRequest listRequest(const QString& url, const QString& login, const QStrin
 }
 } // namespace
 
-ZRUnfuddleService::ZRUnfuddleService(ZRPostingHost& host, const QString& logPrefix)
-    : _host(host), _logPrefix(logPrefix)
+ZRUnfuddleService::ZRUnfuddleService(ZRPostingHost& host, const QString& logPrefix,
+                                     const QString& serviceDomain)
+    : _host(host), _logPrefix(logPrefix), _serviceDomain(serviceDomain)
 {
-}
-
-QString ZRUnfuddleService::serviceDomain() const
-{
-    return ZRServiceEndpoint::serviceDomain(_host, QStringLiteral("Unfuddle"), defaultDomain());
 }
 
 QString ZRUnfuddleService::urlForAccount(const QString& account, const QString& path) const

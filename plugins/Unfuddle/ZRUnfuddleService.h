@@ -21,10 +21,10 @@ class ZRPostingHost;
 class ZRUnfuddleService
 {
 public:
-    ZRUnfuddleService(ZRPostingHost& host, const QString& logPrefix);
+    // serviceDomain: the "UnfuddleServiceDomain" setting the plug-in declares.
+    ZRUnfuddleService(ZRPostingHost& host, const QString& logPrefix, const QString& serviceDomain);
 
-    static QString defaultDomain() { return QStringLiteral("unfuddle.com"); }
-    QString serviceDomain() const;
+    QString serviceDomain() const { return _serviceDomain; }
     QString urlForAccount(const QString& account, const QString& path) const;
     // "QVVL" + login + "@" + the account's full host name, with the login as account.
     ZRKeychainItem keychainItem(const QString& login, const QString& account) const;
@@ -52,4 +52,5 @@ public:
 private:
     ZRPostingHost& _host;
     QString _logPrefix;
+    QString _serviceDomain;
 };

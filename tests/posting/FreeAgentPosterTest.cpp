@@ -1,4 +1,5 @@
 #include "LoadedPosterFixture.h"
+#include "PlatformServices.h"
 
 #include "QVFreeAgentService.h"
 
@@ -391,10 +392,13 @@ TEST_F(FreeAgentPosterTest, AddingATaskPostsItAndSelectsItWithInMemoryKeychain)
     // A name of the user's own, escaped in the document.
     TypingAlertService typing;
     typing.typed = QStringLiteral("Design & <Build>");
-    velmora::AlertService::setInstance(&typing);
     service.clearRequests();
-    poster->setupView()->findChild<QPushButton*>(QStringLiteral("_addTaskButton"))->click();
-    velmora::AlertService::setInstance(&alerts);
+    {
+        // The same world, with alerts that type the name.
+        const velmora::PlatformServices& world = velmora::PlatformServices::current();
+        const velmora::PlatformServices typingWorld(world.keychain(), world.authorizer(), typing);
+        poster->setupView()->findChild<QPushButton*>(QStringLiteral("_addTaskButton"))->click();
+    }
     ASSERT_FALSE(requestsTo(QStringLiteral("/projects/2/tasks")).isEmpty());
     EXPECT_EQ(requestsTo(QStringLiteral("/projects/2/tasks")).first().body,
               Declaration + "<task><name>Design &amp; &lt;Build&gt;</name></task>");

@@ -11,10 +11,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QWidget>
 
 #include <functional>
@@ -86,6 +88,30 @@ protected:
                 found.append(request);
         }
         return found;
+    }
+    // The paths of the requests the double saw, in order.
+    QStringList paths() const
+    {
+        QStringList found;
+        for (const RecordedRequest& request : service.requests())
+            found << request.path;
+        return found;
+    }
+    // A query's value by key, both decoded.
+    static QString queryValue(const RecordedRequest& request, const QString& key)
+    {
+        for (const auto& [name, value] : QUrlQuery(request.query).queryItems(QUrl::FullyDecoded)) {
+            if (name == key)
+                return value;
+        }
+        return {};
+    }
+    static QStringList queryKeys(const RecordedRequest& request)
+    {
+        QStringList keys;
+        for (const auto& [key, value] : QUrlQuery(request.query).queryItems(QUrl::FullyDecoded))
+            keys << key;
+        return keys;
     }
     // A recorded service sample; empty when the shared samples are not beside this
     // clone, and the test then skips with missingSample() as its reason.
