@@ -14,11 +14,6 @@ const QByteArray TwoProjects = "<projects>"
                                "<project><id>5</id><name><![CDATA[R&D]]></name></project>"
                                "<project><id>6</id><name>Shop</name></project>"
                                "</projects>";
-
-QString queryValue(const RecordedRequest& request, const QString& key)
-{
-    return QUrlQuery(request.query).queryItemValue(key, QUrl::FullyDecoded);
-}
 } // namespace
 
 // The ActiveCollab plug-in against a service double standing in for the hosted account
