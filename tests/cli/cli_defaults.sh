@@ -106,8 +106,8 @@ done
 expect_client 0 defaults --help
 grep -q "QVTimerSize" <<<"$out" && grep -q "InvoiceMachineServiceDomain" <<<"$out" ||
   fail "defaults --help does not list the settings: $out"
-expect_client 2 defaults write MiteServiceDomain example.com
-grep -q "there is no setting MiteServiceDomain" <<<"$err" ||
+expect_client 2 defaults write NoSuchServiceDomain example.com
+grep -q "there is no setting NoSuchServiceDomain" <<<"$err" ||
   fail "a domain no plug-in declares was taken: $err"
 
 # A posting method of the user's own is kept, with a note.

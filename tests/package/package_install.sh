@@ -97,7 +97,10 @@ grep -qE "'Harvest': <'${plugin_dir}libvelmoraharvest\.so'>" <<<"$plugins" ||
   fail "Harvest is not loaded from $plugin_dir: $plugins"
 loaded=$(grep -oE "<'[^']+'>" <<<"$plugins" | wc -l)
 [ "$loaded" = "$packaged_plugins" ] || fail "$loaded plug-ins loaded of $packaged_plugins installed: $plugins"
-grep -q "${plugin_dir}libvelmoraharvest.so" "/proc/$pid/maps" || fail "the Harvest plug-in is not mapped"
+# Plug-ins are listed from their metadata; a library is loaded only when a setup view or
+# a post needs it.
+! grep -q "${plugin_dir}libvelmoraharvest.so" "/proc/$pid/maps" ||
+  fail "the Harvest plug-in was loaded though nothing needed it"
 stop_velmora_with TERM
 [ "$rc" = "0" ] || fail "the installed Velmora did not quit cleanly ($rc)"
 grep -q "QVTaskDataDefaultsKey" "$settings" || fail "the installed Velmora did not save"

@@ -1,11 +1,8 @@
 // The menu-bar pill drawn by ZRVelmoraStatusView under Qt's offscreen platform, read
 // back pixel by pixel. The tray is a recording stand-in here; the real trays are
 // exercised in the StatusNotifier and XEmbed tests.
-#include "FixedAnswerAuthorizer.h"
-#include "InMemoryKeychain.h"
 #include "PillPixels.h"
-#include "PlatformServices.h"
-#include "RecordingAlertService.h"
+#include "PlatformDoubles.h"
 #include "RecordingStatusItem.h"
 #include "ZRHeartbeat.h"
 #include "ZRPillForm.h"
@@ -31,21 +28,6 @@
 namespace {
 
 // The clock asks the keychain whether an administrator must allow it: doubles here.
-class PlatformDoubles : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        _services = std::make_unique<velmora::PlatformServices>(_keychain, _authorizer, _alerts);
-    }
-    void TearDown() override { _services.reset(); }
-
-private:
-    velmora::InMemoryKeychain _keychain;
-    velmora::FixedAnswerAuthorizer _authorizer;
-    RecordingAlertService _alerts;
-    std::unique_ptr<velmora::PlatformServices> _services;
-};
 [[maybe_unused]] const auto* const platformDoubles =
     ::testing::AddGlobalTestEnvironment(new PlatformDoubles);
 

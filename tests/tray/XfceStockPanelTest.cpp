@@ -2,11 +2,8 @@
 // configuration, whose tray has square icons on (a 22x22 slot). First the real program,
 // driven with xdotool and read back from screenshots; then the pill view of this
 // process in every size, in the square slot and in a full-width one.
-#include "FixedAnswerAuthorizer.h"
-#include "InMemoryKeychain.h"
 #include "PillPixels.h"
-#include "PlatformServices.h"
-#include "RecordingAlertService.h"
+#include "PlatformDoubles.h"
 #include "RecordingStatusItem.h"
 #include "SharedPill.h"
 #include "StatusItem.h"
@@ -434,13 +431,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
+// The clock asks the keychain whether an administrator must allow it: doubles here.
+[[maybe_unused]] const auto* const platformDoubles =
+    ::testing::AddGlobalTestEnvironment(new PlatformDoubles);
+
 const TestProgramKind& testProgramKind()
 {
-    // The clock asks the keychain whether an administrator must allow it: doubles here.
-    velmora::InMemoryKeychain keychain;
-    velmora::FixedAnswerAuthorizer authorizer;
-    RecordingAlertService alerts;
-    const velmora::PlatformServices services(keychain, authorizer, alerts);
     // Room under the panel for the status menu, as on a real screen.
     return trayTestProgram(QSize(800, 480));
 }
