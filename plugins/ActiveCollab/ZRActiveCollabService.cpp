@@ -7,16 +7,6 @@
 #include "ZRXMLDocument.h"
 
 namespace {
-// Real answers may declare a default namespace; steps are matched by their local name.
-// to be replaced by the shared local-name path
-QString localNamePath(const QString& path)
-{
-    QStringList steps = path.split(u'/');
-    for (QString& step : steps)
-        step = QStringLiteral("*[local-name()='%1']").arg(step);
-    return steps.join(u'/');
-}
-
 QString withoutQuery(const QString& url)
 {
     return url.left(url.indexOf(u'?'));
@@ -66,9 +56,10 @@ ZRXMLDocument documentAtURL(ZRPostingHost& host, const QString& url, const QStri
 QList<ZRListEntry> ZRActiveCollabService::projectsForAccount(const QString& listURL,
                                                              const QString& token)
 {
-    return ZRListEntry::entriesFromXPaths(documentAtURL(_host, listURL, token),
-                                          localNamePath(QStringLiteral("projects/project/id")),
-                                          localNamePath(QStringLiteral("projects/project/name")));
+    return ZRListEntry::entriesFromXPaths(
+        documentAtURL(_host, listURL, token),
+        ZRXMLDocument::localNamePath(QStringLiteral("projects/project/id")),
+        ZRXMLDocument::localNamePath(QStringLiteral("projects/project/name")));
 }
 
 QString ZRActiveCollabService::tokenOwnerUserID(const QString& account, const QString& domain,
@@ -77,7 +68,7 @@ QString ZRActiveCollabService::tokenOwnerUserID(const QString& account, const QS
     const ZRXMLDocument info =
         documentAtURL(_host, apiURL(account, domain, QStringLiteral("/info"), token), token);
     const QStringList users =
-        info.stringValuesForXPath(localNamePath(QStringLiteral("info/logged_user")));
+        info.stringValuesForXPath(ZRXMLDocument::localNamePath(QStringLiteral("info/logged_user")));
     if (users.isEmpty())
         return {};
     // A URL of the user, its slashes possibly percent-encoded; the id is its last segment.

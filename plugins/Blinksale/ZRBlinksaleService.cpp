@@ -13,17 +13,6 @@
 
 namespace {
 
-// The answers declare Blinksale's namespace as their default one, or none at all: each
-// step of a path matches an element by its local name, so both forms are read.
-// to be replaced by the shared local-name path of the XML kit
-QString localNamePath(const QString& path)
-{
-    QStringList steps;
-    for (const QString& step : path.split(u'/'))
-        steps << QStringLiteral("*[local-name()='%1']").arg(step);
-    return steps.join(u'/');
-}
-
 // A request in the service's own media type, both ways, with Basic authentication.
 ZRHTTPRequest invoiceRequest(const QString& url, const QString& method, const QString& login,
                              const QString& password)
@@ -77,7 +66,7 @@ QList<ZRListEntry> ZRBlinksaleService::projectsForAccount(const QString& login,
     QList<ZRListEntry> entries;
     const ZRXMLDocument document = ZRXMLDocument::documentWithData(*answer);
     for (const ZRXMLNode& invoice :
-         document.nodesForXPath(localNamePath(QStringLiteral("invoices/invoice")))) {
+         document.nodesForXPath(ZRXMLDocument::localNamePath(QStringLiteral("invoices/invoice")))) {
         // The id is the last segment of the invoice's address; the name its number.
         const QString uri = invoice.attributeForName(QStringLiteral("uri"));
         const QList<ZRXMLNode> number = invoice.elementsForName(QStringLiteral("number"));
@@ -125,7 +114,8 @@ bool ZRBlinksaleService::postUpdate(const QString& note, float pricePerHour, con
         return false;
     ZRXMLDocument invoice = ZRXMLDocument::documentWithData(*fetched.data);
     ZRXMLNode lines =
-        invoice.nodesForXPath(localNamePath(QStringLiteral("invoice/lines"))).value(0);
+        invoice.nodesForXPath(ZRXMLDocument::localNamePath(QStringLiteral("invoice/lines")))
+            .value(0);
     if (!lines.addChild(invoiceLine(note, seconds, pricePerHour)))
         return false;
 

@@ -1,6 +1,6 @@
 #include "QVCashboardService.h"
 
-#include "QVCashboardLocalNamePath.h"
+#include "ZRXMLDocument.h"
 
 #include "ZRHTTPAddress.h"
 #include "ZRNotesReviewPrompt.h"
@@ -14,9 +14,9 @@ namespace {
 QString eitherPath(const QString& documented, const QString& recorded)
 {
     if (documented == recorded)
-        return QVCashboardLocalNamePath(documented);
-    return QVCashboardLocalNamePath(documented) + QStringLiteral(" | ") +
-           QVCashboardLocalNamePath(recorded);
+        return ZRXMLDocument::localNamePath(documented);
+    return ZRXMLDocument::localNamePath(documented) + QStringLiteral(" | ") +
+           ZRXMLDocument::localNamePath(recorded);
 }
 } // namespace
 
@@ -77,8 +77,8 @@ QList<ZRListEntry> QVCashboardService::projectsForAccountWithInfo(const QVariant
         _host,
         request(urlForAccount(account, QStringLiteral("/api/projects"), email, password, {}),
                 password),
-        QVCashboardLocalNamePath(QStringLiteral("projects/project/id")),
-        QVCashboardLocalNamePath(QStringLiteral("projects/project/name")), failure);
+        ZRXMLDocument::localNamePath(QStringLiteral("projects/project/id")),
+        ZRXMLDocument::localNamePath(QStringLiteral("projects/project/name")), failure);
 }
 
 QList<ZRListEntry> QVCashboardService::lineItemsForAccountWithInfo(const QVariantMap& info,

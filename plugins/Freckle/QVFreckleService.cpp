@@ -9,15 +9,6 @@
 namespace {
 const QString TokenHeader = QStringLiteral("X-FreckleToken");
 
-// Real answers may declare a default namespace; steps are matched by their local name.
-// to be replaced by the shared local-name path
-QString localNamePath(const QString& path)
-{
-    QStringList steps = path.split(u'/');
-    for (QString& step : steps)
-        step = QStringLiteral("*[local-name()='%1']").arg(step);
-    return steps.join(u'/');
-}
 } // namespace
 
 QVFreckleService::QVFreckleService(ZRPostingHost& host, const QString& logPrefix,
@@ -80,10 +71,10 @@ std::optional<QList<ZRListEntry>> QVFreckleService::projectsForAccount(const QSt
         alert(couldNotUpdate, checkConnection);
         return std::nullopt;
     }
-    const QStringList names =
-        document.stringValuesForXPath(localNamePath(QStringLiteral("projects/project/name")));
-    const QStringList identifiers =
-        document.stringValuesForXPath(localNamePath(QStringLiteral("projects/project/id")));
+    const QStringList names = document.stringValuesForXPath(
+        ZRXMLDocument::localNamePath(QStringLiteral("projects/project/name")));
+    const QStringList identifiers = document.stringValuesForXPath(
+        ZRXMLDocument::localNamePath(QStringLiteral("projects/project/id")));
     if (names.isEmpty()) {
         _host.log("%@No projects.", _logPrefix);
         return std::nullopt;

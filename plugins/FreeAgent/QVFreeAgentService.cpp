@@ -39,14 +39,6 @@ ZRKeychainItem QVFreeAgentService::keychainItem(const QString& login)
     return ZRKeychainItem::named({QStringLiteral("FreeAgent"), login}, login);
 }
 
-QString QVFreeAgentService::localNamePath(const QString& path)
-{
-    QStringList steps;
-    for (const QString& name : path.split(u'/'))
-        steps << QStringLiteral("*[local-name()='%1']").arg(name);
-    return steps.join(u'/');
-}
-
 ZRHTTPRequest QVFreeAgentService::request(const QString& method, const QString& url,
                                           const QString& user, const QString& password) const
 {
@@ -68,12 +60,12 @@ QList<ZRListEntry> QVFreeAgentService::list(const QString& url, const QString& e
     failure.logged = false;
     failure.alert = velmora::Alert{};
     const QString items = element + u's' + u'/' + element;
-    return ZRServiceList::fetch(_host,
-                                request(QStringLiteral("GET"), url,
-                                        info.value(QStringLiteral("user")).toString(),
-                                        info.value(QStringLiteral("password")).toString()),
-                                localNamePath(items + QStringLiteral("/id")),
-                                localNamePath(items + QStringLiteral("/name")), failure);
+    return ZRServiceList::fetch(
+        _host,
+        request(QStringLiteral("GET"), url, info.value(QStringLiteral("user")).toString(),
+                info.value(QStringLiteral("password")).toString()),
+        ZRXMLDocument::localNamePath(items + QStringLiteral("/id")),
+        ZRXMLDocument::localNamePath(items + QStringLiteral("/name")), failure);
 }
 
 QList<ZRListEntry> QVFreeAgentService::projectsForAccountWithInfo(const QVariantMap& info,
@@ -107,9 +99,11 @@ QString QVFreeAgentService::userIDForURL(const QString& url, const QString& user
     const ZRXMLDocument users = ZRXMLDocument::documentWithData(*reply.data);
     // Each user's own e-mail and id, so that a user without one cannot shift the others.
     for (const ZRXMLNode& listed :
-         users.nodesForXPath(localNamePath(QStringLiteral("users/user")))) {
-        const QList<ZRXMLNode> email = listed.nodesForXPath(localNamePath(QStringLiteral("email")));
-        const QList<ZRXMLNode> id = listed.nodesForXPath(localNamePath(QStringLiteral("id")));
+         users.nodesForXPath(ZRXMLDocument::localNamePath(QStringLiteral("users/user")))) {
+        const QList<ZRXMLNode> email =
+            listed.nodesForXPath(ZRXMLDocument::localNamePath(QStringLiteral("email")));
+        const QList<ZRXMLNode> id =
+            listed.nodesForXPath(ZRXMLDocument::localNamePath(QStringLiteral("id")));
         if (!email.isEmpty() && !id.isEmpty() && email.first().stringValue() == user) {
             _host.log("%@Found user ID.", _logPrefix);
             return id.first().stringValue();
@@ -211,7 +205,7 @@ bool QVFreeAgentService::postWithSetup(const QVariantMap& setup,
         _host.log("%@Received data '%@'.", _logPrefix, QString::fromUtf8(*reply.data));
         const QStringList errors =
             ZRXMLDocument::documentWithData(*reply.data)
-                .stringValuesForXPath(localNamePath(QStringLiteral("errors/error")));
+                .stringValuesForXPath(ZRXMLDocument::localNamePath(QStringLiteral("errors/error")));
         if (!errors.isEmpty()) {
             velmora::Alert alert;
             alert.messageText = QStringLiteral("FreeAgent poster encountered an error.");

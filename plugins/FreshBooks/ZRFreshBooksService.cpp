@@ -11,17 +11,6 @@ namespace {
 
 const QByteArray Declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 
-// The answers declare FreshBooks's namespace as their default one, or none at all: each
-// step of a path matches an element by its local name, so both forms are read.
-// to be replaced by the shared local-name path of the XML kit
-QString localNamePath(const QString& path)
-{
-    QStringList steps;
-    for (const QString& step : path.split(u'/'))
-        steps << QStringLiteral("*[local-name()='%1']").arg(step);
-    return steps.join(u'/');
-}
-
 velmora::Alert projectsAlert()
 {
     velmora::Alert alert;
@@ -93,8 +82,9 @@ QList<ZRListEntry> ZRFreshBooksService::projectsForAccount(const QString& accoun
     failure.logPrefix = _logPrefix;
     failure.alert = projectsAlert();
     return ZRServiceList::fetch(
-        _host, request, localNamePath(QStringLiteral("response/projects/project/project_id")),
-        localNamePath(QStringLiteral("response/projects/project/name")), failure);
+        _host, request,
+        ZRXMLDocument::localNamePath(QStringLiteral("response/projects/project/project_id")),
+        ZRXMLDocument::localNamePath(QStringLiteral("response/projects/project/name")), failure);
 }
 
 QList<ZRListEntry> ZRFreshBooksService::tasksForAccount(const QString& account,
@@ -114,8 +104,8 @@ QList<ZRListEntry> ZRFreshBooksService::tasksForAccount(const QString& account,
         return {};
     return ZRListEntry::entriesFromXPaths(
         ZRXMLDocument::documentWithData(*reply.data),
-        localNamePath(QStringLiteral("response/tasks/task/task_id")),
-        localNamePath(QStringLiteral("response/tasks/task/name")));
+        ZRXMLDocument::localNamePath(QStringLiteral("response/tasks/task/task_id")),
+        ZRXMLDocument::localNamePath(QStringLiteral("response/tasks/task/name")));
 }
 
 bool ZRFreshBooksService::postTimeEntry(const QString& account, const QString& token,

@@ -1,6 +1,6 @@
 #include "ZRLessAccountingService.h"
 
-#include "ZRLessAccountingLocalNamePath.h"
+#include "ZRXMLDocument.h"
 
 #include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
@@ -40,8 +40,8 @@ QList<ZRListEntry> ZRLessAccountingService::invoicesForAPIKey(const QString& api
     silently.logged = false;
     silently.alert = {};
     return ZRServiceList::fetch(
-        _host, request, ZRLessAccountingLocalNamePath(QStringLiteral("invoices/invoice/id")),
-        ZRLessAccountingLocalNamePath(QStringLiteral("invoices/invoice/reference-name-number")),
+        _host, request, ZRXMLDocument::localNamePath(QStringLiteral("invoices/invoice/id")),
+        ZRXMLDocument::localNamePath(QStringLiteral("invoices/invoice/reference-name-number")),
         silently);
 }
 

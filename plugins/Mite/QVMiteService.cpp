@@ -1,4 +1,5 @@
 #include "QVMiteService.h"
+#include "ZRXMLDocument.h"
 
 #include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
@@ -10,15 +11,6 @@
 namespace {
 const QString ApiKeyHeader = QStringLiteral("X-MiteApiKey");
 
-// Real answers may declare a default namespace; steps are matched by their local name.
-// to be replaced by the shared local-name path
-QString localNamePath(const QString& path)
-{
-    QStringList steps = path.split(u'/');
-    for (QString& step : steps)
-        step = QStringLiteral("*[local-name()='%1']").arg(step);
-    return steps.join(u'/');
-}
 } // namespace
 
 QVMiteService::QVMiteService(ZRPostingHost& host, const QString& logPrefix, const QString& domain)
@@ -58,9 +50,9 @@ QList<ZRListEntry> QVMiteService::projectsForAccountWithAPIKey(const QString& ap
     ZRServiceList::Failure failure;
     failure.test = ZRServiceList::Failure::Test::NoDataOrStatusOutside200Range;
     failure.logPrefix = _logPrefix;
-    return ZRServiceList::fetch(_host, request,
-                                localNamePath(QStringLiteral("projects/project/id")),
-                                localNamePath(QStringLiteral("projects/project/name")), failure);
+    return ZRServiceList::fetch(
+        _host, request, ZRXMLDocument::localNamePath(QStringLiteral("projects/project/id")),
+        ZRXMLDocument::localNamePath(QStringLiteral("projects/project/name")), failure);
 }
 
 QList<ZRListEntry> QVMiteService::servicesForAccountWithAPIKey(const QString& apiKey,
@@ -77,9 +69,9 @@ QList<ZRListEntry> QVMiteService::servicesForAccountWithAPIKey(const QString& ap
     failure.test = ZRServiceList::Failure::Test::NoDataOrStatusOutside200Range;
     failure.logPrefix = _logPrefix;
     failure.alert.messageText = QStringLiteral("Could not update the service list.");
-    return ZRServiceList::fetch(_host, request,
-                                localNamePath(QStringLiteral("services/service/id")),
-                                localNamePath(QStringLiteral("services/service/name")), failure);
+    return ZRServiceList::fetch(
+        _host, request, ZRXMLDocument::localNamePath(QStringLiteral("services/service/id")),
+        ZRXMLDocument::localNamePath(QStringLiteral("services/service/name")), failure);
 }
 
 QByteArray QVMiteService::timeEntryDocument(std::uint64_t seconds, const QString& note,

@@ -1,7 +1,5 @@
 #include "QVPaymoService.h"
 
-#include "QVPaymoLocalNamePath.h"
-
 #include "ZRHTTPAddress.h"
 #include "ZRLogRedaction.h"
 #include "ZRPostFormat.h"
@@ -29,7 +27,8 @@ ZRXMLDocument documentFromReply(const ZRHTTPReply& reply)
 // Paymo wraps every answer in <response status="ok|error">.
 bool saysError(const ZRXMLDocument& document)
 {
-    const QList<ZRXMLNode> response = document.nodesForXPath(QVPaymoLocalNamePath("response"));
+    const QList<ZRXMLNode> response =
+        document.nodesForXPath(ZRXMLDocument::localNamePath("response"));
     return !response.isEmpty() &&
            response.first().attributeForName(QStringLiteral("status")) == QLatin1String("error");
 }
@@ -69,7 +68,7 @@ std::optional<QString> QVPaymoService::loginWithUsername(const QString& login,
     const ZRXMLDocument answer = documentFromReply(reply);
     if (reply.data && reply.succeeded()) {
         const QStringList tokens =
-            answer.stringValuesForXPath(QVPaymoLocalNamePath("response/token"));
+            answer.stringValuesForXPath(ZRXMLDocument::localNamePath("response/token"));
         if (!tokens.isEmpty() && !tokens.first().trimmed().isEmpty())
             return tokens.first().trimmed();
         _host.log("%@No token!", _logPrefix);
@@ -160,7 +159,8 @@ std::optional<QList<ZRListEntry>> QVPaymoService::listWithToken(const ListCall& 
     if (document.isNull())
         return std::nullopt;
     QList<ZRListEntry> entries;
-    for (const ZRXMLNode& element : document.nodesForXPath(QVPaymoLocalNamePath(list.elementPath)))
+    for (const ZRXMLNode& element :
+         document.nodesForXPath(ZRXMLDocument::localNamePath(list.elementPath)))
         entries.append({element.attributeForName(QStringLiteral("id")),
                         element.attributeForName(QStringLiteral("name"))});
     return entries;

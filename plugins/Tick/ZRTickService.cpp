@@ -1,6 +1,6 @@
 #include "ZRTickService.h"
 
-#include "ZRTickLocalNamePath.h"
+#include "ZRXMLDocument.h"
 
 #include "ZRHTTPAddress.h"
 #include "ZRNotesReviewPrompt.h"
@@ -49,8 +49,9 @@ QList<ZRListEntry> ZRTickService::list(const QString& url, const QString& passwo
     silently.logged = false;
     silently.alert = {};
     const QString list = element + u's' + u'/' + element;
-    return ZRServiceList::fetch(_host, request, ZRTickLocalNamePath(list + QStringLiteral("/id")),
-                                ZRTickLocalNamePath(list + QStringLiteral("/name")), silently);
+    return ZRServiceList::fetch(
+        _host, request, ZRXMLDocument::localNamePath(list + QStringLiteral("/id")),
+        ZRXMLDocument::localNamePath(list + QStringLiteral("/name")), silently);
 }
 
 QList<ZRListEntry> ZRTickService::projectsForAccount(const QString& login, const QString& password,

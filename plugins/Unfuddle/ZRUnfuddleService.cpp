@@ -48,14 +48,6 @@ ZRKeychainItem ZRUnfuddleService::keychainItem(const QString& login, const QStri
         {login, QStringLiteral("@"), account, QStringLiteral("."), serviceDomain()}, login);
 }
 
-QString ZRUnfuddleService::localNamePath(const QString& path)
-{
-    QStringList steps;
-    for (const QString& name : path.split(u'/'))
-        steps << QStringLiteral("*[local-name()='%1']").arg(name);
-    return steps.join(u'/');
-}
-
 QList<ZRListEntry> ZRUnfuddleService::projectsForAccount(const QString& login,
                                                          const QString& password,
                                                          const QString& account)
@@ -70,8 +62,8 @@ QList<ZRListEntry> ZRUnfuddleService::projectsForAccount(const QString& login,
     failure.test = ZRServiceList::Failure::Test::NoDataOrStatusOutside200Range;
     failure.logPrefix = _logPrefix;
     return ZRServiceList::fetch(
-        _host, request, localNamePath(QStringLiteral("projects/project/id")),
-        localNamePath(QStringLiteral("projects/project/short-name")), failure);
+        _host, request, ZRXMLDocument::localNamePath(QStringLiteral("projects/project/id")),
+        ZRXMLDocument::localNamePath(QStringLiteral("projects/project/short-name")), failure);
 }
 
 QList<ZRListEntry> ZRUnfuddleService::tasksForAccount(const QString& login, const QString& password,
@@ -98,12 +90,13 @@ QList<ZRListEntry> ZRUnfuddleService::tasksForAccount(const QString& login, cons
     QList<ZRListEntry> tickets;
     const ZRXMLDocument document = ZRXMLDocument::documentWithData(*reply.data);
     for (const ZRXMLNode& ticket :
-         document.nodesForXPath(localNamePath(QStringLiteral("tickets/ticket")))) {
-        const QList<ZRXMLNode> id = ticket.nodesForXPath(localNamePath(QStringLiteral("id")));
+         document.nodesForXPath(ZRXMLDocument::localNamePath(QStringLiteral("tickets/ticket")))) {
+        const QList<ZRXMLNode> id =
+            ticket.nodesForXPath(ZRXMLDocument::localNamePath(QStringLiteral("id")));
         const QList<ZRXMLNode> summary =
-            ticket.nodesForXPath(localNamePath(QStringLiteral("summary")));
+            ticket.nodesForXPath(ZRXMLDocument::localNamePath(QStringLiteral("summary")));
         const QList<ZRXMLNode> status =
-            ticket.nodesForXPath(localNamePath(QStringLiteral("status")));
+            ticket.nodesForXPath(ZRXMLDocument::localNamePath(QStringLiteral("status")));
         if (id.isEmpty() || summary.isEmpty())
             continue;
         const QString state = status.isEmpty() ? QString() : status.first().stringValue();

@@ -44,11 +44,6 @@ public:
     bool postWithSetup(const QVariantMap& setup,
                        const std::function<QString(const QString&)>& review);
 
-    // A path of element names matched by local name, so that an answer that declares a
-    // default namespace reads like one that does not.
-    // to be replaced by the shared local-name path of the XML kit
-    static QString localNamePath(const QString& path);
-
 private:
     ZRPostingHost& _host;
     QString _logPrefix;

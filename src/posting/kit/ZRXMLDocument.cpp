@@ -65,6 +65,14 @@ QStringList ZRXMLDocument::stringValuesForXPath(const QString& path) const
     return values;
 }
 
+QString ZRXMLDocument::localNamePath(const QString& path)
+{
+    QStringList steps = path.split(u'/');
+    for (QString& step : steps)
+        step = QStringLiteral("*[local-name()='%1']").arg(step);
+    return steps.join(u'/');
+}
+
 ZRXMLDocument ZRXMLDocument::documentWithRootElement(const ZRXMLElement& root)
 {
     zrxml::initialize();

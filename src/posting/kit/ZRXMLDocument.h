@@ -21,6 +21,10 @@ public:
     ZRXMLDocument() = default; // no document
     static ZRXMLDocument documentWithData(const QByteArray& data);
     static ZRXMLDocument documentWithRootElement(const ZRXMLElement& root);
+    // An element path matched by local name, so that an answer declaring a default
+    // namespace reads like one declaring none: "a/b" gives
+    // "*[local-name()='a']/*[local-name()='b']".
+    static QString localNamePath(const QString& path);
 
     bool isNull() const { return !_document; }
     ZRXMLNode rootElement() const;
