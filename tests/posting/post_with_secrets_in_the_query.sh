@@ -5,8 +5,8 @@
 # query, and neither the log nor the settings file shows it.
 set -euo pipefail
 velmora=$1 service=$2
-. "$(dirname "$0")/../keeping/keeping-lib.sh"
-trap cleanup_keeping EXIT
+. "$(dirname "$0")/post-lib.sh"
+trap cleanup_post EXIT
 
 secret='S3cret-in-the-query'
 # SERVICE|POSTED PATH|KEYRING ITEM|KEYRING ACCOUNT|SETUP (plist XML)
@@ -18,29 +18,12 @@ cases=(
 for case in "${cases[@]}"; do
   IFS='|' read -r name path item account keys <<<"$case"
   make_home
-  service_log="$work/service.log"
-  : >"$service_log"
-  "$service" "$work/service.port" "$service_log" --answer POST "$path" 200 &
-  service_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/service.port" ] && break
-    sleep 0.1
-  done
-  domain="localhost:$(cat "$work/service.port")"
-  {
-    printf '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n'
-    printf '  <key>Tasks</key>\n  <array>\n'
-    printf '    <dict><key>name</key><string>Writing</string><key>time</key><integer>5400</integer>'
-    printf '<key>post</key><dict><key>type</key><string>%s</string>' "$name"
-    printf '<key>title</key><string>Worked %%@</string>%s</dict></dict>\n' "$keys"
-    printf '  </array>\n  <key>LastTaskIndex</key><integer>0</integer>\n'
-    printf '  <key>QVDontShowPostingConfirmation</key><true/>\n'
-    printf '  <key>QVLoggingEnabled</key><true/>\n'
-    printf '  <key>%sServiceDomain</key><string>%s</string>\n' "$name" "$domain"
-    printf '</dict>\n</plist>\n'
-  } >"$settings"
-  printf '%s' "$secret" |
-    secret-tool store --label="Velmora test" service "${item/DOMAIN/$domain}" account "$account"
+  start_loopback_service --answer POST "$path" 200
+  write_post_settings \
+    "<key>QVDontShowPostingConfirmation</key><true/><key>QVLoggingEnabled</key><true/>
+    $(entry "${name}ServiceDomain" "$domain")" \
+    "$(project Writing 5400 "$(entry type "$name")$(entry title 'Worked %@')$keys")"
+  store_secret "${item/DOMAIN/$domain}" "$account" "$secret"
 
   start_tray
   start_velmora
@@ -48,9 +31,7 @@ for case in "${cases[@]}"; do
   grep -q "^POST $path?.*$secret" "$service_log" ||
     fail "$name: no entry with the secret in its query reached the service: $(cat "$service_log")"
   stop_velmora_with TERM
-  [ -s "$log" ] || fail "$name: the debug log wrote nothing"
-  ! grep -q "$secret" "$log" || fail "$name: the secret is in the log: $(grep "$secret" "$log")"
-  ! grep -q "$secret" "$settings" || fail "$name: the secret is in the settings file"
+  expect_secrets_kept "$secret"
   echo "ok: $name posted with its secret in the query and logged none of it"
   kill "$tray_pid" 2>/dev/null || true
   tray_pid=""
