@@ -61,12 +61,22 @@ store_secret() { printf '%s' "$3" | secret-tool store --label="Velmora test" ser
 # How many requests arrived whose line is exactly "METHOD TARGET".
 received() { grep -cxF "$1" "$service_log" || true; }
 # recorded_request PATTERN: the first request whose line matches the extended regular
-# expression PATTERN, whole: its headers, an empty line, its body.
+# expression PATTERN, whole: that line, its headers, an empty line, its body.
 recorded_request() {
   local n
   n=$(grep -nE -m1 "$1" "$service_log" | cut -d: -f1)
   [ -n "$n" ] || fail "no request like \"$1\" reached the service: $(cat "$service_log")"
+  sed -n "${n}p" "$service_log"
   cat "$requests/$n"
+}
+# recorded_request_with LINE MARKER: the first request whose line is exactly LINE and
+# whose headers or body hold MARKER, whole (services that take every call at one address).
+recorded_request_with() {
+  local n
+  for n in $(grep -nxF "$1" "$service_log" | cut -d: -f1); do
+    grep -qF -- "$2" "$requests/$n" && { echo "$1"; cat "$requests/$n"; return 0; }
+  done
+  fail "no request \"$1\" with \"$2\" reached the service: $(cat "$service_log")"
 }
 # expect_in TEXT WHAT PART...: each PART is in TEXT, else the test fails about WHAT.
 expect_in() {
