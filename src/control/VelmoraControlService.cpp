@@ -229,3 +229,13 @@ QVariantMap VelmoraControlService::PostingPlugins()
         plugins.insert(name, ZRPosting::bundleForPostingMethodName(name));
     return plugins;
 }
+
+QStringList VelmoraControlService::LoadPostingPlugins()
+{
+    QStringList failed;
+    for (const QString& name : ZRPosting::availablePostingMethods()) {
+        if (!ZRPosting::classForPostingMethodName(name))
+            failed.append(name);
+    }
+    return failed;
+}

@@ -48,4 +48,7 @@ public slots:
     void ReloadSettings();
     // The loaded posting plug-ins: post name to the plug-in file it came from.
     QVariantMap PostingPlugins();
+    // Loads every posting plug-in found now rather than when first needed (a check of an
+    // install); answers the post names of those that failed to load, the log saying why.
+    QStringList LoadPostingPlugins();
 };
