@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: built with cpack from the build folder, installed with apt, the
-# installed /usr/bin/velmora started with its plug-ins loaded from the installed
-# plug-in folder, then removed, leaving the user's files as they were.
+# installed /usr/bin/velmora started with every posting plug-in of the source listed and
+# loaded from the installed plug-in folder, then removed, leaving the user's files as
+# they were.
 # Needs root (it installs into /usr); exits 77 (skipped) with the reason otherwise.
 set -euo pipefail
 build=$1
@@ -10,6 +11,11 @@ velmora=/usr/bin/velmora
 . "$(dirname "$0")/../cli/cli-lib.sh"
 
 skip() { echo "SKIPPED: $*"; exit 77; }
+
+# The plug-in library each plug-in folder of the source builds (see plugins/CMakeLists.txt).
+plugin_libraries=$(sed -n 's/^velmora_add_posting_plugin(\([A-Za-z0-9_]*\).*/libvelmora\L\1.so/p' \
+  "$(dirname "$0")"/../../plugins/*/CMakeLists.txt)
+[ -n "$plugin_libraries" ] || fail "no plug-in folders found in the source"
 [ "$(id -u)" = "0" ] || skip "installing a package needs root"
 command -v dpkg >/dev/null && command -v apt-get >/dev/null || skip "not a Debian system"
 command -v dpkg-shlibdeps >/dev/null || skip "dpkg-shlibdeps (dpkg-dev) is not installed"
@@ -54,7 +60,9 @@ done
 plugin_dir=$(grep -oE '^/usr/lib/([^/]+/)?velmora/plugins/' <<<"$contents" | head -n1)
 [ -n "$plugin_dir" ] || fail "the package has no plug-in folder"
 packaged_plugins=$(grep -cE "^${plugin_dir}lib[^/]+\.so$" <<<"$contents")
-[ "$packaged_plugins" -ge 1 ] || fail "the package holds no plug-ins"
+for library in $plugin_libraries; do
+  grep -qxF "$plugin_dir$library" <<<"$contents" || fail "the package lacks the plug-in $library"
+done
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6dbus6 qt6-qpa-plugins curl; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
@@ -81,8 +89,10 @@ installed=yes
 expect_version=$(dpkg-deb -f "$deb" Version)
 [ "$("$velmora" --version)" = "velmora ${expect_version%-*}" ] || fail "--version: $("$velmora" --version)"
 
-# The user's data, as a user of this program has it.
+# The user's data, as a user of this program has it; the debug log on, to say why a
+# plug-in did not load.
 write_projects Writing 100
+"$velmora" defaults write QVLoggingEnabled on
 mkdir -p "$XDG_DATA_HOME/Velmora/PlugIns" "$XDG_CONFIG_HOME/autostart"
 echo "kept" >"$XDG_DATA_HOME/Velmora/PlugIns/README"
 
@@ -91,16 +101,28 @@ start_velmora
 "$velmora" start
 sleep 1.2
 "$velmora" stop
-plugins=$(gdbus call --session --dest io.velmora.Velmora --object-path /io/velmora/Velmora \
-  --method io.velmora.Velmora.Control.PostingPlugins)
+control() {
+  gdbus call --session --dest io.velmora.Velmora --object-path /io/velmora/Velmora \
+    --method "io.velmora.Velmora.Control.$1"
+}
+plugins=$(control PostingPlugins)
 grep -qE "'Harvest': <'${plugin_dir}libvelmoraharvest\.so'>" <<<"$plugins" ||
-  fail "Harvest is not loaded from $plugin_dir: $plugins"
-loaded=$(grep -oE "<'[^']+'>" <<<"$plugins" | wc -l)
-[ "$loaded" = "$packaged_plugins" ] || fail "$loaded plug-ins loaded of $packaged_plugins installed: $plugins"
+  fail "Harvest is not listed from $plugin_dir: $plugins"
+for library in $plugin_libraries; do
+  grep -qF "<'$plugin_dir$library'>" <<<"$plugins" || fail "the plug-in $library is not listed: $plugins"
+done
+listed=$(grep -oE "<'[^']+'>" <<<"$plugins" | wc -l)
+[ "$listed" = "$packaged_plugins" ] || fail "$listed plug-ins listed of $packaged_plugins installed: $plugins"
 # Plug-ins are listed from their metadata; a library is loaded only when a setup view or
 # a post needs it.
 ! grep -q "${plugin_dir}libvelmoraharvest.so" "/proc/$pid/maps" ||
   fail "the Harvest plug-in was loaded though nothing needed it"
+# Each one loads: the program names those that fail, the log says why.
+failed=$(control LoadPostingPlugins)
+[ "$failed" = "(@as [],)" ] || fail "plug-ins that did not load: $failed"
+for library in $plugin_libraries; do
+  grep -qF "$plugin_dir$library" "/proc/$pid/maps" || fail "the plug-in $library is not loaded"
+done
 stop_velmora_with TERM
 [ "$rc" = "0" ] || fail "the installed Velmora did not quit cleanly ($rc)"
 grep -q "QVTaskDataDefaultsKey" "$settings" || fail "the installed Velmora did not save"
@@ -113,4 +135,4 @@ apt_get remove -y -q velmora >"$work/remove.log" 2>&1 ||
 [ ! -e "$plugin_dir" ] || fail "$plugin_dir is still there after removal"
 after=$(cd "$HOME" && find . -type f -exec sha256sum {} + | sort)
 [ "$before" = "$after" ] || fail "removing the package changed the user's files"
-echo "ok: $(basename "$deb") installed, ran with $loaded plug-in(s) from $plugin_dir, removed"
+echo "ok: $(basename "$deb") installed, listed and loaded $listed plug-ins from $plugin_dir, removed"
