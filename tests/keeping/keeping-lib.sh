@@ -1,6 +1,6 @@
 # Helpers for the tests of what Velmora keeps: the real program with a tray, on top of
-# the command-line helpers (cli-lib.sh).
-. "$(dirname "${BASH_SOURCE[0]}")/../cli/cli-lib.sh"
+# the command-line and posting helpers (cli-lib.sh, post-lib.sh).
+. "$(dirname "${BASH_SOURCE[0]}")/../posting/post-lib.sh"
 
 # A settings file with the flat project list. Arguments: NAME SECONDS ... ; a name may
 # carry a posting setup to Harvest as NAME@ACCOUNT. HARVEST_DOMAIN (when set) is the
@@ -93,24 +93,15 @@ wait_for_alert() {
 }
 
 # A loopback service (the service double as a program) answering Harvest's time entry
-# with 201 after DELAY milliseconds; its port is in $service_port, each request a line
+# with 201; its port is in $service_port, each request a line
 # of $service_log as it arrives.
 # start_service [hold]: with "hold", the service answers only once release_service ran.
 start_service() {
   local hold=()
   [ "${1:-}" = hold ] && hold=(--hold-until "$work/service.release")
-  service_log="$work/service.log"
-  : >"$service_log"
-  "$service" "$work/service.port" "$service_log" "${hold[@]}" --answer POST /daily/add 201 &
-  service_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/service.port" ] && break
-    sleep 0.1
-  done
-  service_port=$(cat "$work/service.port")
-  [ -n "$service_port" ] || fail "the loopback service did not start"
+  start_loopback_service "${hold[@]}" --answer POST /daily/add 201
+  service_port=$port
 }
-stop_service() { [ -n "${service_pid:-}" ] && kill "$service_pid" 2>/dev/null || true; }
 release_service() { touch "$work/service.release"; }
 posts_received() { grep -c '^POST /daily/add' "$service_log" || true; }
 
