@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoadedPosterFixture.h"
+#include "PosterFixture.h"
 
 #include <QPlainTextEdit>
 
@@ -22,27 +22,25 @@ inline const QByteArray BasecampMe = "<person><id type=\"integer\">4711</id>"
 
 // One of the Basecamp plug-ins as the application loads it, against a service double
 // standing in for the Basecamp account "orbit" whose API key is "k3y-0rbit-5ecret".
-class BasecampPosterFixture : public LoadedPosterFixture
+class BasecampPosterFixture : public PosterFixture
 {
 protected:
-    void loadBasecampPlugin(const QString& postName, const QString& pluginFile)
+    BasecampPosterFixture(const char* postName, const char* pluginPath)
+        : PosterFixture(postName, pluginPath, "Basecamp")
     {
-        useServiceDouble(QStringLiteral("Basecamp"));
-        loadPlugin(postName, pluginFile);
     }
 
     static QString apiKey() { return QStringLiteral("k3y-0rbit-5ecret"); }
     void storeAPIKey(const QString& key = apiKey())
     {
-        keychain.store(QStringLiteral("QVVLBasecamporbit"), QStringLiteral("orbit"), key);
+        storeSecret(QStringLiteral("QVVLBasecamporbit"), QStringLiteral("orbit"), key);
     }
     QString storedAPIKey()
     {
-        return keychain.find(QStringLiteral("QVVLBasecamporbit"), QStringLiteral("orbit")).password;
+        return keychainItem(QStringLiteral("QVVLBasecamporbit"), QStringLiteral("orbit")).password;
     }
-    QCheckBox* sslButton() const { return checkBox(QStringLiteral("_useSSLButton")); }
+    QCheckBox* sslButton() const { return checkBox("_useSSLButton"); }
 
-    QString accountHost() const { return QStringLiteral("orbit.localhost:%1").arg(service.port()); }
     // The API key with the default placeholder password.
     static QString keyAuthorization(const QString& key = apiKey()) { return basic(key + ":X"); }
     // The body of the one request sent to the path; empty when there was none or more.
@@ -63,12 +61,5 @@ protected:
             EXPECT_EQ(request.header(QStringLiteral("content-type")),
                       QStringLiteral("application/xml"));
         }
-    }
-    QStringList paths() const
-    {
-        QStringList all;
-        for (const RecordedRequest& request : service.requests())
-            all << request.method + u' ' + request.path;
-        return all;
     }
 };
