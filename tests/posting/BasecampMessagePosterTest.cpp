@@ -195,6 +195,11 @@ TEST_F(BasecampMessagePosterTest, TheSetupViewLoadsSavesAndValidatesTheMessage)
     EXPECT_TRUE(sslButton()->isChecked());
 }
 
+TEST_F(BasecampMessagePosterTest, AProjectListThatFailsLeavesThePopUpEmptyAndAlertsWhenNoneCame)
+{
+    expectFailedProjectListsLeaveThePopUpEmpty(setup());
+}
+
 TEST_F(BasecampMessagePosterTest, AnOlderSetupCarryingTheKeyIsReadAndMovedToTheKeychain)
 {
     QVariantMap older = setup();

@@ -4,6 +4,8 @@
 
 #include <QPlainTextEdit>
 
+#include <chrono>
+
 inline const QByteArray BasecampProjects = "<projects type=\"array\">"
                                            "<project><id>11</id><name>Website</name></project>"
                                            "<project><id>22</id><name>R &amp; D</name></project>"
@@ -60,6 +62,50 @@ protected:
             EXPECT_EQ(request.header(QStringLiteral("accept")), QStringLiteral("application/xml"));
             EXPECT_EQ(request.header(QStringLiteral("content-type")),
                       QStringLiteral("application/xml"));
+        }
+    }
+    // Every way the project list can fail leaves the pop-up empty, the key in its field and
+    // the setup invalid; only a list that did not come at all is shown to the user.
+    void expectFailedProjectListsLeaveThePopUpEmpty(const QVariantMap& setup)
+    {
+        using namespace std::chrono_literals;
+        storeAPIKey();
+        const struct
+        {
+            const char* name;
+            int status;
+            QByteArray body;
+            std::chrono::milliseconds delay;
+            bool alerts = true;
+        } cases[] = {
+            {"server error", 500, "", 0ms},
+            {"refused key", 401, "HTTP Basic: Access denied.\n", 0ms},
+            {"empty answer", 200, "", 0ms},
+            {"no answer in time", 200, BasecampProjects, 5s},
+            // Something came: it is read, and what is no project list gives no project.
+            {"garbled answer", 200, "\x01\x02 no projects <<< &", 0ms, false},
+            {"truncated answer", 200, BasecampProjects.left(BasecampProjects.indexOf("</id>")), 0ms,
+             false},
+        };
+        for (const auto& c : cases) {
+            alerts.shown.clear();
+            service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), c.status,
+                           c.body);
+            service.delayAnswers(c.delay);
+            ZRURLConnection::setTimeoutCap(c.delay > 0ms ? 0.3 : 2.0);
+            plugin->setupView();
+            plugin->loadFromDictionary(setup);
+            EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0) << c.name;
+            EXPECT_EQ(field("_postUsernameField")->text(), apiKey()) << c.name;
+            ASSERT_EQ(alerts.shown.size(), c.alerts ? 1 : 0) << c.name;
+            EXPECT_FALSE(plugin->validateDataConsistency()) << c.name;
+            if (!c.alerts)
+                continue;
+            EXPECT_EQ(alerts.shown.first().messageText,
+                      QStringLiteral("Could not update the project list."));
+            EXPECT_EQ(alerts.shown.first().informativeText,
+                      QStringLiteral("Please, check your internet connection and try again."));
+            EXPECT_EQ(alerts.shown.first().defaultButton, QStringLiteral("OK"));
         }
     }
 };

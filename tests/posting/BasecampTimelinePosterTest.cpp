@@ -286,38 +286,9 @@ TEST_F(BasecampTimelinePosterTest, AStoredProjectNoLongerListedLeavesTheFirst)
               QStringLiteral("11"));
 }
 
-TEST_F(BasecampTimelinePosterTest, AProjectListThatFailsAlertsAndLeavesThePopUpEmpty)
+TEST_F(BasecampTimelinePosterTest, AProjectListThatFailsLeavesThePopUpEmptyAndAlertsWhenNoneCame)
 {
-    storeAPIKey();
-    const struct
-    {
-        const char* name;
-        int status;
-        QByteArray body;
-        std::chrono::milliseconds delay;
-    } cases[] = {
-        {"server error", 500, "", 0ms},
-        {"refused key", 401, "HTTP Basic: Access denied.\n", 0ms},
-        {"empty answer", 200, "", 0ms},
-        {"no answer in time", 200, BasecampProjects, 5s},
-    };
-    for (const auto& c : cases) {
-        alerts.shown.clear();
-        service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), c.status, c.body);
-        service.delayAnswers(c.delay);
-        ZRURLConnection::setTimeoutCap(c.delay > 0ms ? 0.3 : 2.0);
-        plugin->setupView();
-        plugin->loadFromDictionary(setup());
-        EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0) << c.name;
-        EXPECT_EQ(field("_postUsernameField")->text(), apiKey()) << c.name;
-        ASSERT_EQ(alerts.shown.size(), 1) << c.name;
-        EXPECT_EQ(alerts.shown.first().messageText,
-                  QStringLiteral("Could not update the project list."));
-        EXPECT_EQ(alerts.shown.first().informativeText,
-                  QStringLiteral("Please, check your internet connection and try again."));
-        EXPECT_EQ(alerts.shown.first().defaultButton, QStringLiteral("OK"));
-        EXPECT_FALSE(plugin->validateDataConsistency()) << c.name;
-    }
+    expectFailedProjectListsLeaveThePopUpEmpty(setup());
 }
 
 TEST_F(BasecampTimelinePosterTest, SavingWithoutAProjectStillWritesEveryKey)

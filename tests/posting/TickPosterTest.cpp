@@ -209,6 +209,8 @@ TEST_F(TickPosterTest, ListsThatCannotBeFetchedStayEmptyWithoutAWord)
     const Case cases[] = {{500, "<html>Internal error</html>", false},
                           {401, "The user information provided is not valid.", false},
                           {200, "garbage <<< &", false},
+                          // cut inside the first project's id
+                          {200, Projects.left(Projects.indexOf("</id>")), false},
                           {200, "", false},
                           {200, Projects, true}};
     for (const Case& c : cases) {
