@@ -1,4 +1,4 @@
-#include "PluginPosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 
@@ -18,15 +18,10 @@ const QByteArray TwoProjects = "<projects>"
 
 // The ActiveCollab plug-in against a service double standing in for the hosted account
 // "orbit" (its domain text ".localhost:PORT") or for an installation of the user's own.
-class ActiveCollabPosterTest : public PluginPosterFixture
+class ActiveCollabPosterTest : public PosterFixture
 {
 protected:
-    void SetUp() override
-    {
-        PluginPosterFixture::SetUp();
-        loadServicePlugin(QStringLiteral(VELMORA_ACTIVECOLLAB_PLUGIN),
-                          QStringLiteral("ActiveCollab"));
-    }
+    ActiveCollabPosterTest() : PosterFixture("ActiveCollab", VELMORA_ACTIVECOLLAB_PLUGIN) {}
 
     QString domain() const { return u'.' + service.domain(); }
     QVariantMap setup(const QString& title = QStringLiteral("Worked %@")) const
@@ -41,7 +36,7 @@ protected:
     void storeToken(const QString& account = QStringLiteral("orbit"),
                     const QString& token = QStringLiteral("42-t0k+en/="))
     {
-        keychain.store(QStringLiteral("QVVL") + account, account, token);
+        storeSecret(QStringLiteral("QVVL") + account, account, token);
     }
     // Only the method tells the token owner lookup (GET) from the post (POST) on the one
     // script; the projects are a GET as well and are answered separately.
@@ -70,9 +65,23 @@ protected:
                "&time%5Brecord_date%5D=" + day.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() +
                "&time%5Bbody%5D=" + body + "&time%5Bbillable_status%5D=" + billing;
     }
-};
 
-TEST_F(ActiveCollabPosterTest, PostLooksUpTheTokenOwnerThenSendsTheFormWithInMemoryKeychain)
+    // What the shared post failures need.
+    void readyToPost()
+    {
+        storeToken();
+        answerPost();
+    }
+    void answerPostWith(int status, const QByteArray& body)
+    {
+        service.answer(QStringLiteral("POST"), QStringLiteral("/api.php"), status, body);
+    }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, true}, {299, true}, {302, false}, {403, false}, {500, false}}, "<ok/>"};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(ActiveCollab, PostFailures, ActiveCollabPosterTest);
+
+TEST_F(ActiveCollabPosterTest, PostLooksUpTheTokenOwnerThenSendsTheForm)
 {
     storeToken();
     answerPost(201);
@@ -105,7 +114,7 @@ TEST_F(ActiveCollabPosterTest, PostLooksUpTheTokenOwnerThenSendsTheFormWithInMem
         << post.body.constData();
 }
 
-TEST_F(ActiveCollabPosterTest, PostsTheClocksSecondsAsHoursWithInMemoryKeychain)
+TEST_F(ActiveCollabPosterTest, PostsTheClocksSecondsAsHours)
 {
     storeToken();
     answerPost();
@@ -118,7 +127,7 @@ TEST_F(ActiveCollabPosterTest, PostsTheClocksSecondsAsHoursWithInMemoryKeychain)
     }
 }
 
-TEST_F(ActiveCollabPosterTest, TheUserIdIsTheLastSegmentOfTheLoggedUserWithInMemoryKeychain)
+TEST_F(ActiveCollabPosterTest, TheUserIdIsTheLastSegmentOfTheLoggedUser)
 {
     storeToken();
     const QPair<QByteArray, QByteArray> cases[] = {
@@ -142,7 +151,7 @@ TEST_F(ActiveCollabPosterTest, TheUserIdIsTheLastSegmentOfTheLoggedUserWithInMem
     }
 }
 
-TEST_F(ActiveCollabPosterTest, ReadsTheRecordedTokenOwnerWithInMemoryKeychain)
+TEST_F(ActiveCollabPosterTest, ReadsTheRecordedTokenOwner)
 {
     const QByteArray recorded = ServiceDouble::fixture(QStringLiteral("ActiveCollab/info.xml"));
     if (recorded.isEmpty())
@@ -154,7 +163,7 @@ TEST_F(ActiveCollabPosterTest, ReadsTheRecordedTokenOwnerWithInMemoryKeychain)
     EXPECT_TRUE(posts().last().body.startsWith("submitted=submitted&time%5Buser_id%5D=1&"));
 }
 
-TEST_F(ActiveCollabPosterTest, AFailedTokenOwnerLookupSendsNoFormWithInMemoryKeychain)
+TEST_F(ActiveCollabPosterTest, AFailedTokenOwnerLookupSendsNoForm)
 {
     storeToken();
     struct Case
@@ -182,19 +191,7 @@ TEST_F(ActiveCollabPosterTest, AFailedTokenOwnerLookupSendsNoFormWithInMemoryKey
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(ActiveCollabPosterTest, PostSucceedsOnlyForStatusesFrom200To299WithInMemoryKeychain)
-{
-    storeToken();
-    const QPair<int, bool> cases[] = {{200, true},  {201, true},  {299, true},
-                                      {302, false}, {403, false}, {500, false}};
-    for (const auto& [status, success] : cases) {
-        answerPost(status);
-        EXPECT_EQ(plugin->postWithDictionary(setup()), success) << status;
-    }
-}
-
-TEST_F(ActiveCollabPosterTest,
-       AnInstallationOfTheUsersOwnIsReachedByItsWholeHostNameWithInMemoryKeychain)
+TEST_F(ActiveCollabPosterTest, AnInstallationOfTheUsersOwnIsReachedByItsWholeHostName)
 {
     // The account text is the whole host name and the domain is emptied.
     const QString ownHost = accountHost(QStringLiteral("pm"));
@@ -229,8 +226,7 @@ TEST_F(ActiveCollabPosterTest,
     EXPECT_TRUE(service.requests().isEmpty());
 }
 
-TEST_F(ActiveCollabPosterTest,
-       LoadingFetchesTheProjectsAndSelectsProjectAndBillingWithInMemoryKeychain)
+TEST_F(ActiveCollabPosterTest, LoadingFetchesTheProjectsAndSelectsProjectAndBilling)
 {
     storeToken();
     const QByteArray namespaced = "<projects xmlns=\"http://activecollab.example/api\">"
@@ -262,7 +258,7 @@ TEST_F(ActiveCollabPosterTest,
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(ActiveCollabPosterTest, ReadsTheRecordedProjectListWithInMemoryKeychain)
+TEST_F(ActiveCollabPosterTest, ReadsTheRecordedProjectList)
 {
     const QByteArray recorded = ServiceDouble::fixture(QStringLiteral("ActiveCollab/projects.xml"));
     if (recorded.isEmpty())
@@ -278,7 +274,7 @@ TEST_F(ActiveCollabPosterTest, ReadsTheRecordedProjectListWithInMemoryKeychain)
     EXPECT_EQ(selectedId(popUp("_projectsPopupButton")), QStringLiteral("1"));
 }
 
-TEST_F(ActiveCollabPosterTest, AListThatFailsLeavesThePopUpEmptyWithoutAMessageWithInMemoryKeychain)
+TEST_F(ActiveCollabPosterTest, AListThatFailsLeavesThePopUpEmptyWithoutAMessage)
 {
     storeToken();
     const QPair<int, std::chrono::milliseconds> cases[] = {{500, 0ms}, {401, 0ms}, {200, 5s}};
@@ -294,8 +290,7 @@ TEST_F(ActiveCollabPosterTest, AListThatFailsLeavesThePopUpEmptyWithoutAMessageW
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(ActiveCollabPosterTest,
-       AMissingProjectLeavesTheFirstAndSavingKeepsEveryKeyWithInMemoryKeychain)
+TEST_F(ActiveCollabPosterTest, AMissingProjectLeavesTheFirstAndSavingKeepsEveryKey)
 {
     storeToken();
     answerProjects();
@@ -318,7 +313,7 @@ TEST_F(ActiveCollabPosterTest,
                                          QStringLiteral("title"), QStringLiteral("type")}));
 }
 
-TEST_F(ActiveCollabPosterTest, ClearingResetsTheDomainAndKeepsTheBillingStatusWithInMemoryKeychain)
+TEST_F(ActiveCollabPosterTest, ClearingResetsTheDomainAndKeepsTheBillingStatus)
 {
     storeToken();
     answerProjects();
@@ -342,7 +337,7 @@ TEST_F(ActiveCollabPosterTest, ClearingResetsTheDomainAndKeepsTheBillingStatusWi
     EXPECT_TRUE(plugin->validateDataConsistency()); // the domain is not tested
 }
 
-TEST_F(ActiveCollabPosterTest, TheTokenNeverReachesTheLogWithInMemoryKeychain)
+TEST_F(ActiveCollabPosterTest, TheTokenNeverReachesTheLog)
 {
     enableLogging();
     const QString token = QStringLiteral("S3cretAC-T0ken");

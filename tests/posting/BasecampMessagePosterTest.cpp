@@ -1,4 +1,5 @@
 #include "BasecampPosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 #include "ZRXMLDocument.h"
@@ -22,11 +23,9 @@ const QString PostPath = QStringLiteral("/projects/22/posts.xml");
 class BasecampMessagePosterTest : public BasecampPosterFixture
 {
 protected:
-    void SetUp() override
+    BasecampMessagePosterTest()
+        : BasecampPosterFixture("Basecamp Message", VELMORA_BASECAMPMESSAGE_PLUGIN)
     {
-        PostingTestEnvironment::SetUp();
-        loadBasecampPlugin(QStringLiteral("Basecamp Message"),
-                           QStringLiteral(VELMORA_BASECAMPMESSAGE_PLUGIN));
     }
     static QVariantMap setup(const QString& title = QStringLiteral("Time: %@"),
                              const QString& message = QStringLiteral("Worked %@\non the site."))
@@ -51,19 +50,34 @@ protected:
     }
     QPlainTextEdit* messageView() const
     {
-        return poster->setupView()->findChild<QPlainTextEdit*>(QStringLiteral("_postMessageField"));
+        return plugin->setupView()->findChild<QPlainTextEdit*>(QStringLiteral("_postMessageField"));
     }
-};
 
-TEST_F(BasecampMessagePosterTest, PostWrapsTheFilledBlankMessageInARequestWithInMemoryKeychain)
+    // What the shared post failures need.
+    void readyToPost()
+    {
+        storeAPIKey();
+        answerPost();
+    }
+    void answerPostWith(int status, const QByteArray& body)
+    {
+        service.answer(QStringLiteral("POST"), PostPath, status, body);
+    }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, true}, {299, true}, {300, false}, {422, false}, {500, false}},
+        "<post/>"};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(BasecampMessage, PostFailures, BasecampMessagePosterTest);
+
+TEST_F(BasecampMessagePosterTest, PostWrapsTheFilledBlankMessageInARequest)
 {
     storeAPIKey();
     answerPost();
     ZRHeartbeat::setCurrentTime(5400);
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("R&D <%@>"))));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("R&D <%@>"))));
 
-    EXPECT_EQ(paths(), (QStringList{QStringLiteral("GET ") + BlankPath,
-                                    QStringLiteral("POST ") + PostPath}));
+    EXPECT_EQ(methodsAndPaths(), (QStringList{QStringLiteral("GET ") + BlankPath,
+                                              QStringLiteral("POST ") + PostPath}));
     expectAccountRequestsWithXMLHeaders();
     EXPECT_EQ(QString::fromUtf8(postedBody()),
               QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -77,7 +91,7 @@ TEST_F(BasecampMessagePosterTest, PostWrapsTheFilledBlankMessageInARequestWithIn
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(BasecampMessagePosterTest, BothTemplatesGetTheSameTimeStringWithInMemoryKeychain)
+TEST_F(BasecampMessagePosterTest, BothTemplatesGetTheSameTimeString)
 {
     storeAPIKey();
     answerPost();
@@ -96,25 +110,13 @@ TEST_F(BasecampMessagePosterTest, BothTemplatesGetTheSameTimeStringWithInMemoryK
     for (const auto& c : cases) {
         service.clearRequests();
         ZRHeartbeat::setCurrentTime(c.seconds);
-        EXPECT_TRUE(poster->postWithDictionary(setup(c.title, c.message)));
+        EXPECT_TRUE(plugin->postWithDictionary(setup(c.title, c.message)));
         EXPECT_EQ(posted("title"), QStringList{c.postedTitle}) << c.seconds;
         EXPECT_EQ(posted("body"), QStringList{c.postedBody}) << c.seconds;
     }
 }
 
-TEST_F(BasecampMessagePosterTest, PostSucceedsOnlyForStatusesFrom200To299WithInMemoryKeychain)
-{
-    storeAPIKey();
-    const QPair<int, bool> cases[] = {{200, true},  {201, true},  {299, true},
-                                      {300, false}, {422, false}, {500, false}};
-    for (const auto& [status, success] : cases) {
-        answerPost(BlankMessage, status);
-        EXPECT_EQ(poster->postWithDictionary(setup()), success) << status;
-    }
-    EXPECT_TRUE(alerts.shown.isEmpty());
-}
-
-TEST_F(BasecampMessagePosterTest, AnUnusableBlankMessageAlertsAndPostsNothingWithInMemoryKeychain)
+TEST_F(BasecampMessagePosterTest, AnUnusableBlankMessageAlertsAndPostsNothing)
 {
     storeAPIKey();
     const struct
@@ -140,8 +142,8 @@ TEST_F(BasecampMessagePosterTest, AnUnusableBlankMessageAlertsAndPostsNothingWit
         service.answer(QStringLiteral("POST"), PostPath, 201, "<ok/>");
         service.delayAnswers(c.delay);
         ZRURLConnection::setTimeoutCap(c.delay > 0ms ? 0.3 : 2.0);
-        EXPECT_FALSE(poster->postWithDictionary(setup())) << c.name;
-        EXPECT_EQ(paths(), QStringList{QStringLiteral("GET ") + BlankPath}) << c.name;
+        EXPECT_FALSE(plugin->postWithDictionary(setup())) << c.name;
+        EXPECT_EQ(methodsAndPaths(), QStringList{QStringLiteral("GET ") + BlankPath}) << c.name;
         ASSERT_EQ(alerts.shown.size(), 1) << c.name;
         const velmora::Alert& alert = alerts.shown.first();
         EXPECT_EQ(alert.messageText, QStringLiteral("An error has occurred while posting."));
@@ -153,13 +155,13 @@ TEST_F(BasecampMessagePosterTest, AnUnusableBlankMessageAlertsAndPostsNothingWit
     }
 }
 
-TEST_F(BasecampMessagePosterTest, ABlankMessageInADefaultNamespaceIsFilledAlikeWithInMemoryKeychain)
+TEST_F(BasecampMessagePosterTest, ABlankMessageInADefaultNamespaceIsFilledAlike)
 {
     storeAPIKey();
     answerPost(
         "<post xmlns=\"http://basecamp.example/ns\"><title/><body/><extra>kept</extra></post>");
     ZRHeartbeat::setCurrentTime(60);
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("t %@"), QStringLiteral("b"))));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("t %@"), QStringLiteral("b"))));
     EXPECT_EQ(QString::fromUtf8(postedBody()),
               QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><request>"
                              "<post xmlns=\"http://basecamp.example/ns\">"
@@ -167,62 +169,66 @@ TEST_F(BasecampMessagePosterTest, ABlankMessageInADefaultNamespaceIsFilledAlikeW
                              "<extra>kept</extra></post></request>\n"));
 }
 
-TEST_F(BasecampMessagePosterTest, TheSetupViewLoadsSavesAndValidatesTheMessageWithInMemoryKeychain)
+TEST_F(BasecampMessagePosterTest, TheSetupViewLoadsSavesAndValidatesTheMessage)
 {
     storeAPIKey();
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 200,
                    BasecampProjectsWithNamespace);
-    poster->setupView();
-    poster->loadFromDictionary(setup());
+    plugin->setupView();
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(field("_postTitleField")->text(), QStringLiteral("Time: %@"));
     EXPECT_EQ(messageView()->toPlainText(), QStringLiteral("Worked %@\non the site."));
     EXPECT_EQ(field("_postUsernameField")->text(), apiKey());
     EXPECT_EQ(selectedId(popUp("_projectsPopupButton")), QStringLiteral("22"));
-    EXPECT_TRUE(poster->validateDataConsistency());
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup(), setup());
+    EXPECT_TRUE(plugin->validateDataConsistency());
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup(), setup());
 
     messageView()->clear();
-    EXPECT_FALSE(poster->validateDataConsistency());
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup().value(QStringLiteral("message")),
+    EXPECT_FALSE(plugin->validateDataConsistency());
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup().value(QStringLiteral("message")),
               QString());
 
-    poster->clearView();
+    plugin->clearView();
     EXPECT_TRUE(messageView()->toPlainText().isEmpty());
     EXPECT_TRUE(field("_postTitleField")->text().isEmpty());
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
     EXPECT_TRUE(sslButton()->isChecked());
 }
 
-TEST_F(BasecampMessagePosterTest,
-       AnOlderSetupCarryingTheKeyIsReadAndMovedToTheKeychainWithInMemoryKeychain)
+TEST_F(BasecampMessagePosterTest, AProjectListThatFailsLeavesThePopUpEmptyAndAlertsWhenNoneCame)
+{
+    expectFailedProjectListsLeaveThePopUpEmpty(setup());
+}
+
+TEST_F(BasecampMessagePosterTest, AnOlderSetupCarryingTheKeyIsReadAndMovedToTheKeychain)
 {
     QVariantMap older = setup();
     older.insert(QStringLiteral("user"), QStringLiteral("0ld-k3y-in-setup"));
     older.insert(QStringLiteral("DontUseSSL"), true);
     answerPost();
-    EXPECT_TRUE(poster->postWithDictionary(older));
+    EXPECT_TRUE(plugin->postWithDictionary(older));
     EXPECT_EQ(requestsTo(PostPath).first().header(QStringLiteral("authorization")),
               keyAuthorization(QStringLiteral("0ld-k3y-in-setup")));
 
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 500, "");
-    poster->setupView();
-    poster->loadFromDictionary(older);
+    plugin->setupView();
+    plugin->loadFromDictionary(older);
     EXPECT_EQ(alerts.shown.size(), 1); // the list failed
     EXPECT_FALSE(sslButton()->isChecked());
-    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_FALSE(saved.contains(QStringLiteral("user")));
     EXPECT_EQ(saved.value(QStringLiteral("project")), QString());
     EXPECT_EQ(saved.value(QStringLiteral("DontUseSSL")), true);
     EXPECT_EQ(storedAPIKey(), QStringLiteral("0ld-k3y-in-setup"));
 }
 
-TEST_F(BasecampMessagePosterTest, ReadsTheRecordedServiceSamplesWithInMemoryKeychain)
+TEST_F(BasecampMessagePosterTest, ReadsTheRecordedServiceSamples)
 {
     SKIP_WITHOUT_FIXTURE(QStringLiteral("Basecamp/post_doc.xml"));
     const QByteArray blank = recordedSample(QStringLiteral("Basecamp/post_doc.xml"));
     storeAPIKey();
     answerPost(blank);
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("T"), QStringLiteral("B"))));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("T"), QStringLiteral("B"))));
     EXPECT_EQ(posted("title"), QStringList{QStringLiteral("T")});
     EXPECT_EQ(posted("body"), QStringList{QStringLiteral("B")});
     EXPECT_EQ(posted("display-body"), QStringList{QStringLiteral("#{display_body}")});
@@ -235,18 +241,18 @@ TEST_F(BasecampMessagePosterTest, ReadsTheRecordedServiceSamplesWithInMemoryKeyc
               QStringLiteral("true"));
 }
 
-TEST_F(BasecampMessagePosterTest, NoAPIKeyReachesTheLogWithInMemoryKeychain)
+TEST_F(BasecampMessagePosterTest, NoAPIKeyReachesTheLog)
 {
     enableLogging();
     storeAPIKey();
     answerPost();
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 200, BasecampProjects);
-    poster->setupView();
-    poster->loadFromDictionary(setup());
-    poster->mutableDictionaryWithCurrentSetup();
-    EXPECT_TRUE(poster->postWithDictionary(setup()));
+    plugin->setupView();
+    plugin->loadFromDictionary(setup());
+    plugin->mutableDictionaryWithCurrentSetup();
+    EXPECT_TRUE(plugin->postWithDictionary(setup()));
     service.answer(QStringLiteral("GET"), BlankPath, 401, "HTTP Basic: Access denied.");
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
+    EXPECT_FALSE(plugin->postWithDictionary(setup()));
 
     const QString log = loggedLines().join(u'\n');
     EXPECT_TRUE(log.contains(QStringLiteral("Posted to URL"))) << log.toStdString();

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "LoadedPosterFixture.h"
+#include "PosterFixture.h"
 
 #include <QPlainTextEdit>
+
+#include <chrono>
 
 inline const QByteArray BasecampProjects = "<projects type=\"array\">"
                                            "<project><id>11</id><name>Website</name></project>"
@@ -22,27 +24,25 @@ inline const QByteArray BasecampMe = "<person><id type=\"integer\">4711</id>"
 
 // One of the Basecamp plug-ins as the application loads it, against a service double
 // standing in for the Basecamp account "orbit" whose API key is "k3y-0rbit-5ecret".
-class BasecampPosterFixture : public LoadedPosterFixture
+class BasecampPosterFixture : public PosterFixture
 {
 protected:
-    void loadBasecampPlugin(const QString& postName, const QString& pluginFile)
+    BasecampPosterFixture(const char* postName, const char* pluginPath)
+        : PosterFixture(postName, pluginPath, "Basecamp")
     {
-        useServiceDouble(QStringLiteral("Basecamp"));
-        loadPlugin(postName, pluginFile);
     }
 
     static QString apiKey() { return QStringLiteral("k3y-0rbit-5ecret"); }
     void storeAPIKey(const QString& key = apiKey())
     {
-        keychain.store(QStringLiteral("QVVLBasecamporbit"), QStringLiteral("orbit"), key);
+        storeSecret(QStringLiteral("QVVLBasecamporbit"), QStringLiteral("orbit"), key);
     }
     QString storedAPIKey()
     {
-        return keychain.find(QStringLiteral("QVVLBasecamporbit"), QStringLiteral("orbit")).password;
+        return keychainItem(QStringLiteral("QVVLBasecamporbit"), QStringLiteral("orbit")).password;
     }
-    QCheckBox* sslButton() const { return checkBox(QStringLiteral("_useSSLButton")); }
+    QCheckBox* sslButton() const { return checkBox("_useSSLButton"); }
 
-    QString accountHost() const { return QStringLiteral("orbit.localhost:%1").arg(service.port()); }
     // The API key with the default placeholder password.
     static QString keyAuthorization(const QString& key = apiKey()) { return basic(key + ":X"); }
     // The body of the one request sent to the path; empty when there was none or more.
@@ -64,11 +64,48 @@ protected:
                       QStringLiteral("application/xml"));
         }
     }
-    QStringList paths() const
+    // Every way the project list can fail leaves the pop-up empty, the key in its field and
+    // the setup invalid; only a list that did not come at all is shown to the user.
+    void expectFailedProjectListsLeaveThePopUpEmpty(const QVariantMap& setup)
     {
-        QStringList all;
-        for (const RecordedRequest& request : service.requests())
-            all << request.method + u' ' + request.path;
-        return all;
+        using namespace std::chrono_literals;
+        storeAPIKey();
+        const struct
+        {
+            const char* name;
+            int status;
+            QByteArray body;
+            std::chrono::milliseconds delay;
+            bool alerts = true;
+        } cases[] = {
+            {"server error", 500, "", 0ms},
+            {"refused key", 401, "HTTP Basic: Access denied.\n", 0ms},
+            {"empty answer", 200, "", 0ms},
+            {"no answer in time", 200, BasecampProjects, 5s},
+            // Something came: it is read, and what is no project list gives no project.
+            {"garbled answer", 200, "\x01\x02 no projects <<< &", 0ms, false},
+            {"truncated answer", 200, BasecampProjects.left(BasecampProjects.indexOf("</id>")), 0ms,
+             false},
+        };
+        for (const auto& c : cases) {
+            alerts.shown.clear();
+            service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), c.status,
+                           c.body);
+            service.delayAnswers(c.delay);
+            ZRURLConnection::setTimeoutCap(c.delay > 0ms ? 0.3 : 2.0);
+            plugin->setupView();
+            plugin->loadFromDictionary(setup);
+            EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0) << c.name;
+            EXPECT_EQ(field("_postUsernameField")->text(), apiKey()) << c.name;
+            ASSERT_EQ(alerts.shown.size(), c.alerts ? 1 : 0) << c.name;
+            EXPECT_FALSE(plugin->validateDataConsistency()) << c.name;
+            if (!c.alerts)
+                continue;
+            EXPECT_EQ(alerts.shown.first().messageText,
+                      QStringLiteral("Could not update the project list."));
+            EXPECT_EQ(alerts.shown.first().informativeText,
+                      QStringLiteral("Please, check your internet connection and try again."));
+            EXPECT_EQ(alerts.shown.first().defaultButton, QStringLiteral("OK"));
+        }
     }
 };

@@ -1,4 +1,5 @@
 #include "BasecampPosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 #include "ZRXMLDocument.h"
@@ -26,11 +27,9 @@ const QString PostPath = QStringLiteral("/projects/22/time_entries.xml");
 class BasecampTimelinePosterTest : public BasecampPosterFixture
 {
 protected:
-    void SetUp() override
+    BasecampTimelinePosterTest()
+        : BasecampPosterFixture("Basecamp Timeline", VELMORA_BASECAMPTIMELINE_PLUGIN)
     {
-        PostingTestEnvironment::SetUp();
-        loadBasecampPlugin(QStringLiteral("Basecamp Timeline"),
-                           QStringLiteral(VELMORA_BASECAMPTIMELINE_PLUGIN));
     }
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"))
     {
@@ -52,18 +51,33 @@ protected:
         return ZRXMLDocument::documentWithData(postedBody())
             .stringValuesForXPath(QStringLiteral("time-entry/") + QLatin1String(element));
     }
-};
 
-TEST_F(BasecampTimelinePosterTest, PostFillsTheFetchedBlankEntryAndSendsItBackWithInMemoryKeychain)
+    // What the shared post failures need.
+    void readyToPost()
+    {
+        storeAPIKey();
+        answerPost();
+    }
+    void answerPostWith(int status, const QByteArray& body)
+    {
+        service.answer(QStringLiteral("POST"), PostPath, status, body);
+    }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, true}, {299, true}, {300, false}, {422, false}, {500, false}},
+        "<time-entry/>"};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(BasecampTimeline, PostFailures, BasecampTimelinePosterTest);
+
+TEST_F(BasecampTimelinePosterTest, PostFillsTheFetchedBlankEntryAndSendsItBack)
 {
     storeAPIKey();
     answerPost();
     ZRHeartbeat::setCurrentTime(5400);
     const QDate before = QDate::currentDate();
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("R&D <%@> at %@"))));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("R&D <%@> at %@"))));
     const QDate after = QDate::currentDate();
 
-    EXPECT_EQ(paths(),
+    EXPECT_EQ(methodsAndPaths(),
               (QStringList{QStringLiteral("GET ") + TemplatePath, QStringLiteral("GET /me.xml"),
                            QStringLiteral("POST ") + PostPath}));
     expectAccountRequestsWithXMLHeaders();
@@ -87,17 +101,17 @@ TEST_F(BasecampTimelinePosterTest, PostFillsTheFetchedBlankEntryAndSendsItBackWi
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(BasecampTimelinePosterTest, ThePlaceholderPasswordIsADeclaredSettingWithInMemoryKeychain)
+TEST_F(BasecampTimelinePosterTest, ThePlaceholderPasswordIsADeclaredSetting)
 {
     storeAPIKey();
     answerPost();
     writeSettings({{QStringLiteral("BasecampPlaceholderPassword"), QStringLiteral("Y")}});
-    EXPECT_TRUE(poster->postWithDictionary(setup()));
+    EXPECT_TRUE(plugin->postWithDictionary(setup()));
     for (const RecordedRequest& request : service.requests())
         EXPECT_EQ(request.header(QStringLiteral("authorization")), basic(apiKey() + ":Y"));
 }
 
-TEST_F(BasecampTimelinePosterTest, PostsTheDescriptionAndHoursInTheirFormatsWithInMemoryKeychain)
+TEST_F(BasecampTimelinePosterTest, PostsTheDescriptionAndHoursInTheirFormats)
 {
     storeAPIKey();
     answerPost();
@@ -118,25 +132,13 @@ TEST_F(BasecampTimelinePosterTest, PostsTheDescriptionAndHoursInTheirFormatsWith
     for (const auto& c : cases) {
         service.clearRequests();
         ZRHeartbeat::setCurrentTime(c.seconds);
-        EXPECT_TRUE(poster->postWithDictionary(setup(c.title)));
+        EXPECT_TRUE(plugin->postWithDictionary(setup(c.title)));
         EXPECT_EQ(posted("hours"), QStringList{c.hours}) << c.seconds;
         EXPECT_EQ(posted("description"), QStringList{c.description}) << c.seconds;
     }
 }
 
-TEST_F(BasecampTimelinePosterTest, PostSucceedsOnlyForStatusesFrom200To299WithInMemoryKeychain)
-{
-    storeAPIKey();
-    const QPair<int, bool> cases[] = {{200, true},  {201, true},  {299, true},
-                                      {300, false}, {422, false}, {500, false}};
-    for (const auto& [status, success] : cases) {
-        answerPost(BlankTimeEntry, status);
-        EXPECT_EQ(poster->postWithDictionary(setup()), success) << status;
-    }
-    EXPECT_TRUE(alerts.shown.isEmpty()); // the application, not the plug-in, reports a post
-}
-
-TEST_F(BasecampTimelinePosterTest, AnUnusableTemplateOrPersonPostsNothingWithInMemoryKeychain)
+TEST_F(BasecampTimelinePosterTest, AnUnusableTemplateOrPersonPostsNothing)
 {
     storeAPIKey();
     const QString getTemplate = QStringLiteral("GET ") + TemplatePath;
@@ -193,50 +195,48 @@ TEST_F(BasecampTimelinePosterTest, AnUnusableTemplateOrPersonPostsNothingWithInM
         service.answer(QStringLiteral("GET"), TemplatePath, c.templateStatus, c.blank);
         service.answer(QStringLiteral("GET"), QStringLiteral("/me.xml"), 200, c.me);
         service.answer(QStringLiteral("POST"), PostPath, 201, "<ok/>");
-        EXPECT_FALSE(poster->postWithDictionary(setup())) << c.name;
-        EXPECT_EQ(paths(), c.requests) << c.name;
+        EXPECT_FALSE(plugin->postWithDictionary(setup())) << c.name;
+        EXPECT_EQ(methodsAndPaths(), c.requests) << c.name;
     }
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(BasecampTimelinePosterTest, AServiceThatHangsFailsThePostWithInMemoryKeychain)
+TEST_F(BasecampTimelinePosterTest, AServiceThatHangsFailsThePost)
 {
     storeAPIKey();
     answerPost();
     service.delayAnswers(5s);
     ZRURLConnection::setTimeoutCap(0.3);
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
+    EXPECT_FALSE(plugin->postWithDictionary(setup()));
     EXPECT_TRUE(requestsTo(PostPath).isEmpty());
 }
 
-TEST_F(BasecampTimelinePosterTest,
-       AnOlderSetupCarryingTheKeyIsReadAndMovedToTheKeychainWithInMemoryKeychain)
+TEST_F(BasecampTimelinePosterTest, AnOlderSetupCarryingTheKeyIsReadAndMovedToTheKeychain)
 {
     QVariantMap older = setup();
     older.insert(QStringLiteral("user"), QStringLiteral("0ld-k3y-in-setup"));
     answerPost();
-    EXPECT_TRUE(poster->postWithDictionary(older));
+    EXPECT_TRUE(plugin->postWithDictionary(older));
     EXPECT_EQ(requestsTo(PostPath).first().header(QStringLiteral("authorization")),
               keyAuthorization(QStringLiteral("0ld-k3y-in-setup")));
 
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 200, BasecampProjects);
-    poster->setupView();
-    poster->loadFromDictionary(older);
+    plugin->setupView();
+    plugin->loadFromDictionary(older);
     EXPECT_EQ(field("_postUsernameField")->text(), QStringLiteral("0ld-k3y-in-setup"));
-    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_FALSE(saved.contains(QStringLiteral("user")));
     EXPECT_EQ(storedAPIKey(), QStringLiteral("0ld-k3y-in-setup"));
 
     // Once the keychain has a key, it wins over one left in a setup.
     storeAPIKey();
     service.clearRequests();
-    EXPECT_TRUE(poster->postWithDictionary(older));
+    EXPECT_TRUE(plugin->postWithDictionary(older));
     EXPECT_EQ(requestsTo(PostPath).first().header(QStringLiteral("authorization")),
               keyAuthorization());
 }
 
-TEST_F(BasecampTimelinePosterTest,
-       LoadingFillsTheViewAndSelectsTheStoredProjectWithInMemoryKeychain)
+TEST_F(BasecampTimelinePosterTest, LoadingFillsTheViewAndSelectsTheStoredProject)
 {
     storeAPIKey();
     for (const QByteArray& list : {BasecampProjects, BasecampProjectsWithNamespace}) {
@@ -244,8 +244,8 @@ TEST_F(BasecampTimelinePosterTest,
         service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 200, list);
         QVariantMap stored = setup();
         stored.insert(QStringLiteral("DontUseSSL"), true);
-        poster->setupView();
-        poster->loadFromDictionary(stored);
+        plugin->setupView();
+        plugin->loadFromDictionary(stored);
 
         EXPECT_EQ(field("_postTitleField")->text(), QStringLiteral("Worked %@"));
         EXPECT_EQ(field("_postAddressField")->text(), QStringLiteral("orbit"));
@@ -256,8 +256,8 @@ TEST_F(BasecampTimelinePosterTest,
                                QStringLiteral("Support=33")}));
         EXPECT_EQ(selectedId(popUp("_projectsPopupButton")), QStringLiteral("22"));
         EXPECT_FALSE(sslButton()->isChecked());
-        EXPECT_TRUE(poster->validateDataConsistency());
-        EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup(), stored);
+        EXPECT_TRUE(plugin->validateDataConsistency());
+        EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup(), stored);
 
         ASSERT_EQ(service.requests().size(), 1);
         const RecordedRequest request = service.requests().first();
@@ -271,97 +271,67 @@ TEST_F(BasecampTimelinePosterTest,
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(BasecampTimelinePosterTest, AStoredProjectNoLongerListedLeavesTheFirstWithInMemoryKeychain)
+TEST_F(BasecampTimelinePosterTest, AStoredProjectNoLongerListedLeavesTheFirst)
 {
     storeAPIKey();
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 200, BasecampProjects);
     QVariantMap gone = setup();
     gone.insert(QStringLiteral("project"), QStringLiteral("99"));
     gone.remove(QStringLiteral("DontUseSSL")); // absent counts as no
-    poster->setupView();
-    poster->loadFromDictionary(gone);
+    plugin->setupView();
+    plugin->loadFromDictionary(gone);
     EXPECT_EQ(selectedId(popUp("_projectsPopupButton")), QStringLiteral("11"));
     EXPECT_TRUE(sslButton()->isChecked());
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup().value(QStringLiteral("project")),
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup().value(QStringLiteral("project")),
               QStringLiteral("11"));
 }
 
-TEST_F(BasecampTimelinePosterTest,
-       AProjectListThatFailsAlertsAndLeavesThePopUpEmptyWithInMemoryKeychain)
+TEST_F(BasecampTimelinePosterTest, AProjectListThatFailsLeavesThePopUpEmptyAndAlertsWhenNoneCame)
 {
-    storeAPIKey();
-    const struct
-    {
-        const char* name;
-        int status;
-        QByteArray body;
-        std::chrono::milliseconds delay;
-    } cases[] = {
-        {"server error", 500, "", 0ms},
-        {"refused key", 401, "HTTP Basic: Access denied.\n", 0ms},
-        {"empty answer", 200, "", 0ms},
-        {"no answer in time", 200, BasecampProjects, 5s},
-    };
-    for (const auto& c : cases) {
-        alerts.shown.clear();
-        service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), c.status, c.body);
-        service.delayAnswers(c.delay);
-        ZRURLConnection::setTimeoutCap(c.delay > 0ms ? 0.3 : 2.0);
-        poster->setupView();
-        poster->loadFromDictionary(setup());
-        EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0) << c.name;
-        EXPECT_EQ(field("_postUsernameField")->text(), apiKey()) << c.name;
-        ASSERT_EQ(alerts.shown.size(), 1) << c.name;
-        EXPECT_EQ(alerts.shown.first().messageText,
-                  QStringLiteral("Could not update the project list."));
-        EXPECT_EQ(alerts.shown.first().informativeText,
-                  QStringLiteral("Please, check your internet connection and try again."));
-        EXPECT_EQ(alerts.shown.first().defaultButton, QStringLiteral("OK"));
-        EXPECT_FALSE(poster->validateDataConsistency()) << c.name;
-    }
+    expectFailedProjectListsLeaveThePopUpEmpty(setup());
 }
 
-TEST_F(BasecampTimelinePosterTest, SavingWithoutAProjectStillWritesEveryKeyWithInMemoryKeychain)
+TEST_F(BasecampTimelinePosterTest, SavingWithoutAProjectStillWritesEveryKey)
 {
-    poster->setupView();
-    poster->clearView();
+    plugin->setupView();
+    plugin->clearView();
     EXPECT_TRUE(sslButton()->isChecked());
     field("_postAddressField")->setText(QStringLiteral("orbit"));
     field("_postUsernameField")->setText(QStringLiteral("typed-k3y"));
     sslButton()->setChecked(false);
-    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(saved, (QVariantMap{{QStringLiteral("type"), QStringLiteral("Basecamp Timeline")},
                                   {QStringLiteral("title"), QString()},
                                   {QStringLiteral("address"), QStringLiteral("orbit")},
                                   {QStringLiteral("project"), QString()},
                                   {QStringLiteral("DontUseSSL"), true}}));
     EXPECT_EQ(storedAPIKey(), QStringLiteral("typed-k3y"));
-    EXPECT_FALSE(poster->validateDataConsistency());
+    EXPECT_FALSE(plugin->validateDataConsistency());
 }
 
-TEST_F(BasecampTimelinePosterTest, ValidationNeedsEveryFieldAndAProjectWithInMemoryKeychain)
+TEST_F(BasecampTimelinePosterTest, ValidationNeedsEveryFieldAndAProject)
 {
     storeAPIKey();
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 200, BasecampProjects);
-    poster->setupView();
+    plugin->setupView();
     for (const char* name : {"_postTitleField", "_postAddressField", "_postUsernameField"}) {
-        poster->loadFromDictionary(setup());
-        ASSERT_TRUE(poster->validateDataConsistency());
+        plugin->loadFromDictionary(setup());
+        ASSERT_TRUE(plugin->validateDataConsistency());
         field(name)->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     popUp("_projectsPopupButton")->clear();
-    EXPECT_FALSE(poster->validateDataConsistency());
+    EXPECT_FALSE(plugin->validateDataConsistency());
 
-    poster->clearView();
+    plugin->clearView();
     for (const char* name : {"_postTitleField", "_postAddressField", "_postUsernameField"})
         EXPECT_TRUE(field(name)->text().isEmpty()) << name;
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
     EXPECT_TRUE(sslButton()->isChecked());
 }
 
-TEST_F(BasecampTimelinePosterTest, ReadsTheRecordedServiceSamplesWithInMemoryKeychain)
+TEST_F(BasecampTimelinePosterTest, ReadsTheRecordedServiceSamples)
 {
     for (const char* sample :
          {"Basecamp/projects.xml", "Basecamp/time_entry_doc.xml", "Basecamp/me_doc.xml"})
@@ -374,13 +344,13 @@ TEST_F(BasecampTimelinePosterTest, ReadsTheRecordedServiceSamplesWithInMemoryKey
     service.answer(QStringLiteral("GET"), TemplatePath, 200, timeEntry);
     service.answer(QStringLiteral("GET"), QStringLiteral("/me.xml"), 200, me);
     service.answer(QStringLiteral("POST"), PostPath, 201, "");
-    poster->setupView();
-    poster->loadFromDictionary(setup());
+    plugin->setupView();
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(titles(popUp("_projectsPopupButton")),
               QStringList{QStringLiteral("Ticketmaster-basecamp=5220065")});
 
     ZRHeartbeat::setCurrentTime(2700);
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("%@"))));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("%@"))));
     const ZRXMLDocument sent = ZRXMLDocument::documentWithData(postedBody());
     EXPECT_EQ(posted("hours"), QStringList{QStringLiteral("0.750000")});
     EXPECT_EQ(posted("person-id"), QStringList{QStringLiteral("#{id}")});
@@ -396,18 +366,18 @@ TEST_F(BasecampTimelinePosterTest, ReadsTheRecordedServiceSamplesWithInMemoryKey
                     .isNull());
 }
 
-TEST_F(BasecampTimelinePosterTest, NoAPIKeyReachesTheLogWithInMemoryKeychain)
+TEST_F(BasecampTimelinePosterTest, NoAPIKeyReachesTheLog)
 {
     enableLogging();
     storeAPIKey();
     answerPost();
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 401, "denied");
-    poster->setupView();
-    poster->loadFromDictionary(setup());
+    plugin->setupView();
+    plugin->loadFromDictionary(setup());
     field("_postUsernameField")->setText(QStringLiteral("typed-n3w-k3y"));
-    poster->mutableDictionaryWithCurrentSetup();
+    plugin->mutableDictionaryWithCurrentSetup();
     clickRefresh(QStringLiteral("_projectsPopupButton"));
-    EXPECT_TRUE(poster->postWithDictionary(setup()));
+    EXPECT_TRUE(plugin->postWithDictionary(setup()));
 
     const QString log = loggedLines().join(u'\n');
     EXPECT_TRUE(log.contains(QStringLiteral("Posted to URL"))) << log.toStdString();

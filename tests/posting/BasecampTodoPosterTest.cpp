@@ -1,4 +1,5 @@
 #include "BasecampPosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 
@@ -30,11 +31,9 @@ const QString PostPath = QStringLiteral("/todo_items/203/time_entries.xml");
 class BasecampTodoPosterTest : public BasecampPosterFixture
 {
 protected:
-    void SetUp() override
+    BasecampTodoPosterTest()
+        : BasecampPosterFixture("Basecamp Timeline (Todo Items)", VELMORA_BASECAMPTODO_PLUGIN)
     {
-        PostingTestEnvironment::SetUp();
-        loadBasecampPlugin(QStringLiteral("Basecamp Timeline (Todo Items)"),
-                           QStringLiteral(VELMORA_BASECAMPTODO_PLUGIN));
     }
     static QVariantMap setup(const QString& title = QStringLiteral("Fixed it in %@"))
     {
@@ -59,18 +58,33 @@ protected:
                        TodoItems200);
     }
     QByteArray postedBody() const { return bodyPostedTo(PostPath); }
-};
 
-TEST_F(BasecampTodoPosterTest, PostWritesTheTimeEntryOnTheChosenTodoItemWithInMemoryKeychain)
+    // What the shared post failures need.
+    void readyToPost()
+    {
+        storeAPIKey();
+        answerPost();
+    }
+    void answerPostWith(int status, const QByteArray& body)
+    {
+        service.answer(QStringLiteral("POST"), PostPath, status, body);
+    }
+    static inline const PostOutcomes postOutcomes{
+        {{201, true}, {200, false}, {202, false}, {299, false}, {401, false}, {500, false}},
+        "<time-entry/>"};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(BasecampTodo, PostFailures, BasecampTodoPosterTest);
+
+TEST_F(BasecampTodoPosterTest, PostWritesTheTimeEntryOnTheChosenTodoItem)
 {
     storeAPIKey();
     answerPost();
     ZRHeartbeat::setCurrentTime(5400);
     const QDate before = QDate::currentDate();
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("R&D <%@> \"q\" %@"))));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("R&D <%@> \"q\" %@"))));
     const QDate after = QDate::currentDate();
 
-    EXPECT_EQ(paths(),
+    EXPECT_EQ(methodsAndPaths(),
               (QStringList{QStringLiteral("GET /me.xml"), QStringLiteral("POST ") + PostPath}));
     expectAccountRequestsWithXMLHeaders();
     const auto body = [](const QDate& day) {
@@ -85,7 +99,7 @@ TEST_F(BasecampTodoPosterTest, PostWritesTheTimeEntryOnTheChosenTodoItemWithInMe
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(BasecampTodoPosterTest, PostsHoursWithThreeDigitsAfterThePointWithInMemoryKeychain)
+TEST_F(BasecampTodoPosterTest, PostsHoursWithThreeDigitsAfterThePoint)
 {
     storeAPIKey();
     answerPost();
@@ -94,29 +108,13 @@ TEST_F(BasecampTodoPosterTest, PostsHoursWithThreeDigitsAfterThePointWithInMemor
     for (const auto& [seconds, hours] : cases) {
         service.clearRequests();
         ZRHeartbeat::setCurrentTime(seconds);
-        EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("plain"))));
+        EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("plain"))));
         EXPECT_TRUE(postedBody().contains("<hours>" + hours + "</hours><description>plain<"))
             << seconds << ": " << postedBody().constData();
     }
 }
 
-TEST_F(BasecampTodoPosterTest, OnlyAnAnswerOf201CountsAsPostedWithInMemoryKeychain)
-{
-    storeAPIKey();
-    const QPair<int, bool> cases[] = {{200, false}, {201, true},  {202, false},
-                                      {299, false}, {401, false}, {500, false}};
-    for (const auto& [status, success] : cases) {
-        answerPost(status);
-        EXPECT_EQ(poster->postWithDictionary(setup()), success) << status;
-    }
-    answerPost();
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.3);
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
-    EXPECT_TRUE(alerts.shown.isEmpty());
-}
-
-TEST_F(BasecampTodoPosterTest, WithoutThePersonIdNothingIsPostedWithInMemoryKeychain)
+TEST_F(BasecampTodoPosterTest, WithoutThePersonIdNothingIsPosted)
 {
     enableLogging();
     storeAPIKey();
@@ -130,8 +128,8 @@ TEST_F(BasecampTodoPosterTest, WithoutThePersonIdNothingIsPostedWithInMemoryKeyc
         service.clearRequests();
         service.answer(QStringLiteral("GET"), QStringLiteral("/me.xml"), status, me);
         service.answer(QStringLiteral("POST"), PostPath, 201, "<ok/>");
-        EXPECT_FALSE(poster->postWithDictionary(setup())) << me.constData();
-        EXPECT_EQ(paths(), QStringList{QStringLiteral("GET /me.xml")}) << me.constData();
+        EXPECT_FALSE(plugin->postWithDictionary(setup())) << me.constData();
+        EXPECT_EQ(methodsAndPaths(), QStringList{QStringLiteral("GET /me.xml")}) << me.constData();
     }
     EXPECT_EQ(loggedLines()
                   .filter(QStringLiteral("QVBasecampeTimelineTodoTemplate: No ID in "
@@ -141,12 +139,12 @@ TEST_F(BasecampTodoPosterTest, WithoutThePersonIdNothingIsPostedWithInMemoryKeyc
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(BasecampTodoPosterTest, LoadingSelectsTheStoredListAndItsOpenItemWithInMemoryKeychain)
+TEST_F(BasecampTodoPosterTest, LoadingSelectsTheStoredListAndItsOpenItem)
 {
     storeAPIKey();
     answerLists();
-    poster->setupView();
-    poster->loadFromDictionary(setup());
+    plugin->setupView();
+    plugin->loadFromDictionary(setup());
 
     EXPECT_EQ(field("_titleField")->text(), QStringLiteral("Fixed it in %@"));
     EXPECT_EQ(field("_addressField")->text(), QStringLiteral("orbit"));
@@ -160,11 +158,12 @@ TEST_F(BasecampTodoPosterTest, LoadingSelectsTheStoredListAndItsOpenItemWithInMe
               (QStringList{QStringLiteral("Crash on start=201"), QStringLiteral("Slow menu=203")}));
     EXPECT_EQ(selectedId(popUp("_todoItemsPopupButton")), QStringLiteral("203"));
     EXPECT_TRUE(sslButton()->isChecked());
-    EXPECT_TRUE(poster->validateDataConsistency());
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup(), setup());
+    EXPECT_TRUE(plugin->validateDataConsistency());
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup(), setup());
 
-    EXPECT_EQ(paths(), (QStringList{QStringLiteral("GET /todo_lists.xml"),
-                                    QStringLiteral("GET /todo_lists/200/todo_items.xml")}));
+    EXPECT_EQ(methodsAndPaths(),
+              (QStringList{QStringLiteral("GET /todo_lists.xml"),
+                           QStringLiteral("GET /todo_lists/200/todo_items.xml")}));
     for (const RecordedRequest& request : service.requests()) {
         EXPECT_EQ(request.header(QStringLiteral("authorization")), keyAuthorization());
         EXPECT_EQ(request.header(QStringLiteral("accept")), QStringLiteral("application/xml"));
@@ -172,42 +171,41 @@ TEST_F(BasecampTodoPosterTest, LoadingSelectsTheStoredListAndItsOpenItemWithInMe
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(BasecampTodoPosterTest, AGoneListSelectsTheFirstListAndItsFirstOpenItemWithInMemoryKeychain)
+TEST_F(BasecampTodoPosterTest, AGoneListSelectsTheFirstListAndItsFirstOpenItem)
 {
     storeAPIKey();
     answerLists();
     QVariantMap gone = setup();
     gone.insert(QStringLiteral("list"), QStringLiteral("999"));
     gone.insert(QStringLiteral("DontUseSSL"), true);
-    poster->setupView();
-    poster->loadFromDictionary(gone);
+    plugin->setupView();
+    plugin->loadFromDictionary(gone);
     EXPECT_EQ(selectedId(popUp("_todoListPopupButton")), QStringLiteral("100"));
     // List 100 answers in a default namespace.
     EXPECT_EQ(titles(popUp("_todoItemsPopupButton")), QStringList{QStringLiteral("Press=101")});
     EXPECT_FALSE(sslButton()->isChecked());
-    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(saved.value(QStringLiteral("list")), QStringLiteral("100"));
     EXPECT_EQ(saved.value(QStringLiteral("todo")), QStringLiteral("101"));
     EXPECT_EQ(saved.value(QStringLiteral("DontUseSSL")), true);
 }
 
-TEST_F(BasecampTodoPosterTest, AListWhoseItemsAreAllCompletedCannotBeChosenWithInMemoryKeychain)
+TEST_F(BasecampTodoPosterTest, AListWhoseItemsAreAllCompletedCannotBeChosen)
 {
     storeAPIKey();
     answerLists();
     service.answer(QStringLiteral("GET"), QStringLiteral("/todo_lists/200/todo_items.xml"), 200,
                    "<todo-items><todo-item><completed>true</completed><content>Done</content>"
                    "<id>9</id></todo-item></todo-items>");
-    poster->setupView();
-    poster->loadFromDictionary(setup());
+    plugin->setupView();
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(popUp("_todoItemsPopupButton")->count(), 0);
-    EXPECT_FALSE(poster->validateDataConsistency());
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup().value(QStringLiteral("todo")), QString());
+    EXPECT_FALSE(plugin->validateDataConsistency());
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup().value(QStringLiteral("todo")), QString());
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(BasecampTodoPosterTest,
-       ListsThatFailToComeAlertAndErrorDocumentsStaySilentWithInMemoryKeychain)
+TEST_F(BasecampTodoPosterTest, ListsThatFailToComeAlertAndErrorDocumentsStaySilent)
 {
     storeAPIKey();
     const QString listAlert = QStringLiteral("Could not update the todo list list.");
@@ -225,6 +223,14 @@ TEST_F(BasecampTodoPosterTest,
         {"an empty list answer", 200, "", TodoItems200, 0ms, {listAlert}, 0},
         {"no answer in time", 200, TodoLists, TodoItems200, 5s, {listAlert}, 0},
         {"an error page", 401, "<html><body>Access denied</body></html>", TodoItems200, 0ms, {}, 0},
+        {"a garbled list answer", 200, "\x01\x02 no lists <<< &", TodoItems200, 0ms, {}, 0},
+        {"a truncated list answer",
+         200,
+         TodoLists.left(TodoLists.indexOf("</id>")),
+         TodoItems200,
+         0ms,
+         {},
+         0},
         {"a list without its id",
          200,
          "<todo-lists><todo-list><name>A</name></todo-list><todo-list><id>2</id><name>B</name>"
@@ -251,8 +257,8 @@ TEST_F(BasecampTodoPosterTest,
                        c.items);
         service.delayAnswers(c.delay);
         ZRURLConnection::setTimeoutCap(c.delay > 0ms ? 0.3 : 2.0);
-        poster->setupView();
-        poster->loadFromDictionary(setup());
+        plugin->setupView();
+        plugin->loadFromDictionary(setup());
         EXPECT_EQ(popUp("_todoListPopupButton")->count(), c.listCount) << c.name;
         EXPECT_EQ(popUp("_todoItemsPopupButton")->count(), 0) << c.name;
         QStringList shown;
@@ -267,20 +273,21 @@ TEST_F(BasecampTodoPosterTest,
             EXPECT_EQ(shown, (QStringList{listAlert, listAlert})) << c.name;
         else
             EXPECT_EQ(shown, c.alerts) << c.name;
-        EXPECT_FALSE(poster->validateDataConsistency()) << c.name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << c.name;
     }
 }
 
-TEST_F(BasecampTodoPosterTest, RefreshingItemsWithoutAListFetchesTheListsFirstWithInMemoryKeychain)
+TEST_F(BasecampTodoPosterTest, RefreshingItemsWithoutAListFetchesTheListsFirst)
 {
     answerLists();
-    poster->setupView();
-    poster->clearView();
+    plugin->setupView();
+    plugin->clearView();
     field("_addressField")->setText(QStringLiteral("orbit"));
     field("_apiKeyField")->setText(QStringLiteral("typed-k3y"));
     clickRefresh(QStringLiteral("_todoItemsPopupButton"));
-    EXPECT_EQ(paths(), (QStringList{QStringLiteral("GET /todo_lists.xml"),
-                                    QStringLiteral("GET /todo_lists/100/todo_items.xml")}));
+    EXPECT_EQ(methodsAndPaths(),
+              (QStringList{QStringLiteral("GET /todo_lists.xml"),
+                           QStringLiteral("GET /todo_lists/100/todo_items.xml")}));
     EXPECT_EQ(service.requests().first().header(QStringLiteral("authorization")),
               keyAuthorization(QStringLiteral("typed-k3y")));
     EXPECT_EQ(titles(popUp("_todoItemsPopupButton")), QStringList{QStringLiteral("Press=101")});
@@ -290,55 +297,54 @@ TEST_F(BasecampTodoPosterTest, RefreshingItemsWithoutAListFetchesTheListsFirstWi
     popUp("_todoListPopupButton")->clear();
     service.clearRequests();
     clickRefresh(QStringLiteral("_todoItemsPopupButton"));
-    EXPECT_EQ(paths(), QStringList{QStringLiteral("GET /todo_lists.xml")});
+    EXPECT_EQ(methodsAndPaths(), QStringList{QStringLiteral("GET /todo_lists.xml")});
     EXPECT_EQ(titles(popUp("_todoItemsPopupButton")), QStringList{QStringLiteral("Press=101")});
 }
 
-TEST_F(BasecampTodoPosterTest,
-       AnOlderSetupCarryingTheKeyIsReadAndMovedToTheKeychainWithInMemoryKeychain)
+TEST_F(BasecampTodoPosterTest, AnOlderSetupCarryingTheKeyIsReadAndMovedToTheKeychain)
 {
     QVariantMap older = setup();
     older.insert(QStringLiteral("APIKey"), QStringLiteral("0ld-k3y-in-setup"));
     answerPost();
     answerLists();
-    EXPECT_TRUE(poster->postWithDictionary(older));
+    EXPECT_TRUE(plugin->postWithDictionary(older));
     EXPECT_EQ(requestsTo(PostPath).first().header(QStringLiteral("authorization")),
               keyAuthorization(QStringLiteral("0ld-k3y-in-setup")));
-    poster->setupView();
-    poster->loadFromDictionary(older);
+    plugin->setupView();
+    plugin->loadFromDictionary(older);
     EXPECT_EQ(field("_apiKeyField")->text(), QStringLiteral("0ld-k3y-in-setup"));
-    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_FALSE(saved.contains(QStringLiteral("APIKey")));
     EXPECT_EQ(storedAPIKey(), QStringLiteral("0ld-k3y-in-setup"));
 }
 
-TEST_F(BasecampTodoPosterTest, ValidationNeedsEveryFieldAndBothChoicesWithInMemoryKeychain)
+TEST_F(BasecampTodoPosterTest, ValidationNeedsEveryFieldAndBothChoices)
 {
     storeAPIKey();
     answerLists();
-    poster->setupView();
+    plugin->setupView();
     for (const char* name : {"_titleField", "_addressField", "_apiKeyField"}) {
-        poster->loadFromDictionary(setup());
-        ASSERT_TRUE(poster->validateDataConsistency());
+        plugin->loadFromDictionary(setup());
+        ASSERT_TRUE(plugin->validateDataConsistency());
         field(name)->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
     for (const char* name : {"_todoListPopupButton", "_todoItemsPopupButton"}) {
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         popUp(name)->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
-    poster->clearView();
+    plugin->clearView();
     EXPECT_TRUE(sslButton()->isChecked());
     EXPECT_EQ(popUp("_todoListPopupButton")->count(), 0);
     EXPECT_EQ(popUp("_todoItemsPopupButton")->count(), 0);
-    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(saved.value(QStringLiteral("list")), QString());
     EXPECT_EQ(saved.value(QStringLiteral("todo")), QString());
     EXPECT_EQ(saved.value(QStringLiteral("DontUseSSL")), false);
 }
 
-TEST_F(BasecampTodoPosterTest, ReadsTheRecordedServiceSamplesWithInMemoryKeychain)
+TEST_F(BasecampTodoPosterTest, ReadsTheRecordedServiceSamples)
 {
     SKIP_WITHOUT_FIXTURE(QStringLiteral("Basecamp/todo_lists.xml"));
     SKIP_WITHOUT_FIXTURE(QStringLiteral("Basecamp/todo_items.xml"));
@@ -351,8 +357,8 @@ TEST_F(BasecampTodoPosterTest, ReadsTheRecordedServiceSamplesWithInMemoryKeychai
     QVariantMap stored = setup();
     stored.insert(QStringLiteral("list"), QStringLiteral("9972756"));
     stored.insert(QStringLiteral("todo"), QStringLiteral("62504122"));
-    poster->setupView();
-    poster->loadFromDictionary(stored);
+    plugin->setupView();
+    plugin->loadFromDictionary(stored);
     EXPECT_EQ(
         titles(popUp("_todoListPopupButton")),
         (QStringList{QStringLiteral("Stuff and stuff=9973518"), QStringLiteral("Cheese=9972756")}));
@@ -360,18 +366,18 @@ TEST_F(BasecampTodoPosterTest, ReadsTheRecordedServiceSamplesWithInMemoryKeychai
     EXPECT_EQ(popUp("_todoItemsPopupButton")->currentText(), QStringLiteral("eouoeuoeuoe"));
 }
 
-TEST_F(BasecampTodoPosterTest, NoAPIKeyReachesTheLogWithInMemoryKeychain)
+TEST_F(BasecampTodoPosterTest, NoAPIKeyReachesTheLog)
 {
     enableLogging();
     storeAPIKey();
     answerLists();
     answerPost(422);
-    poster->setupView();
-    poster->loadFromDictionary(setup());
+    plugin->setupView();
+    plugin->loadFromDictionary(setup());
     field("_apiKeyField")->setText(QStringLiteral("typed-n3w-k3y"));
     clickRefresh(QStringLiteral("_todoListPopupButton"));
-    poster->mutableDictionaryWithCurrentSetup();
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
+    plugin->mutableDictionaryWithCurrentSetup();
+    EXPECT_FALSE(plugin->postWithDictionary(setup()));
 
     const QString log = loggedLines().join(u'\n');
     EXPECT_TRUE(log.contains(

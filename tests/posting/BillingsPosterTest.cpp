@@ -1,4 +1,4 @@
-#include "PluginPosterFixture.h"
+#include "PosterFixture.h"
 #include "RecordingProgram.h"
 
 #include "PlistConversion.h"
@@ -11,19 +11,19 @@
 // The Billings plug-in hands the time to a program the user set under
 // "BillingsImportCommand" (there is no Billings on this system): a real script that keeps
 // what it was given, read back here with the property-list reader.
-class BillingsPosterTest : public PluginPosterFixture
+class BillingsPosterTest : public PosterFixture
 {
 protected:
+    BillingsPosterTest() : PosterFixture("Billings", VELMORA_BILLINGS_PLUGIN) {}
     void SetUp() override
     {
-        PluginPosterFixture::SetUp();
+        PosterFixture::SetUp();
         runtime = std::make_unique<ScratchRuntimeFolder>(home.filePath(QStringLiteral("runtime")));
-        loadServicePlugin(QStringLiteral(VELMORA_BILLINGS_PLUGIN), QStringLiteral("Billings"));
     }
     void TearDown() override
     {
         runtime.reset();
-        PluginPosterFixture::TearDown();
+        PosterFixture::TearDown();
     }
 
     static QVariantMap setup()
@@ -59,7 +59,7 @@ protected:
     RecordingProgram program{home.filePath(QStringLiteral("seen"))};
 };
 
-TEST_F(BillingsPosterTest, TheCommandGetsTheExportAsItsOneArgumentWithInMemoryKeychain)
+TEST_F(BillingsPosterTest, TheCommandGetsTheExportAsItsOneArgument)
 {
     useImportCommand();
     ZRHeartbeat::setCurrentTime(5400);
@@ -89,7 +89,7 @@ TEST_F(BillingsPosterTest, TheCommandGetsTheExportAsItsOneArgumentWithInMemoryKe
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(BillingsPosterTest, TheExportLivesInAPrivateFolderOnlyDuringThePostWithInMemoryKeychain)
+TEST_F(BillingsPosterTest, TheExportLivesInAPrivateFolderOnlyDuringThePost)
 {
     const QString sharedPath = QStringLiteral("/tmp/VelmoraExport.bex");
     const bool sharedExisted = QFileInfo::exists(sharedPath);
@@ -107,7 +107,7 @@ TEST_F(BillingsPosterTest, TheExportLivesInAPrivateFolderOnlyDuringThePostWithIn
     EXPECT_EQ(QFileInfo::exists(sharedPath), sharedExisted); // nothing in the shared folder
 }
 
-TEST_F(BillingsPosterTest, AFailingCommandFailsThePostAndIsLoggedWithInMemoryKeychain)
+TEST_F(BillingsPosterTest, AFailingCommandFailsThePostAndIsLogged)
 {
     enableLogging();
     useImportCommand("echo 'Billings refused the file' >&2; exit 2");
@@ -120,7 +120,7 @@ TEST_F(BillingsPosterTest, AFailingCommandFailsThePostAndIsLoggedWithInMemoryKey
     EXPECT_TRUE(runtime->entries().isEmpty());
 }
 
-TEST_F(BillingsPosterTest, WithoutACommandThePostFailsNamingTheSettingWithInMemoryKeychain)
+TEST_F(BillingsPosterTest, WithoutACommandThePostFailsNamingTheSetting)
 {
     for (const QString& command : {QString(), QStringLiteral("   ")}) {
         if (!command.isNull())
@@ -137,7 +137,7 @@ TEST_F(BillingsPosterTest, WithoutACommandThePostFailsNamingTheSettingWithInMemo
     }
 }
 
-TEST_F(BillingsPosterTest, ExportsTheClocksSecondsAsStartAndEndWithInMemoryKeychain)
+TEST_F(BillingsPosterTest, ExportsTheClocksSecondsAsStartAndEnd)
 {
     useImportCommand();
     for (const quint64 seconds : {quint64(0), quint64(1), quint64(360000)}) {
@@ -155,7 +155,7 @@ TEST_F(BillingsPosterTest, ExportsTheClocksSecondsAsStartAndEndWithInMemoryKeych
     }
 }
 
-TEST_F(BillingsPosterTest, TheViewLoadsSavesClearsAndValidatesItsThreeFieldsWithInMemoryKeychain)
+TEST_F(BillingsPosterTest, TheViewLoadsSavesClearsAndValidatesItsThreeFields)
 {
     plugin->clearView(); // before the view exists: nothing
     plugin->setupView();
@@ -173,5 +173,5 @@ TEST_F(BillingsPosterTest, TheViewLoadsSavesClearsAndValidatesItsThreeFieldsWith
     plugin->clearView();
     for (const char* name : {"_postNameField", "_postCommentField", "_projectNameField"})
         EXPECT_TRUE(field(name)->text().isEmpty()) << name;
-    EXPECT_EQ(keychain.writeCount(), 0); // no secret
+    EXPECT_EQ(keyring.writeCount(), 0); // no secret
 }

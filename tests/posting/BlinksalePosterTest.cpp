@@ -1,4 +1,4 @@
-#include "PosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 #include "ZRXMLDocument.h"
@@ -85,7 +85,25 @@ protected:
         service.answer(QStringLiteral("PUT"), InvoicePath, status, "", MediaType);
     }
     QList<RecordedRequest> puts() const { return requestsTo(QStringLiteral("PUT"), InvoicePath); }
+
+    // What the shared post failures need.
+    void readyToPost()
+    {
+        storePassword();
+        answerInvoice();
+    }
+    void answerPostWith(int status, const QByteArray& body)
+    {
+        service.answer(QStringLiteral("PUT"), InvoicePath, status, body, MediaType);
+    }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, true}, {204, true}, {401, false}, {422, false}, {500, false}},
+        "",
+        false,
+        false,
+        QStringLiteral("PUT")};
 };
+INSTANTIATE_TYPED_TEST_SUITE_P(Blinksale, PostFailures, BlinksalePosterTest);
 
 TEST_F(BlinksalePosterTest, PostFetchesTheInvoiceAndPutsItBackWithTheNewLine)
 {
@@ -104,7 +122,7 @@ TEST_F(BlinksalePosterTest, PostFetchesTheInvoiceAndPutsItBackWithTheNewLine)
         EXPECT_EQ(requests.at(1).method, QStringLiteral("PUT"));
         for (const RecordedRequest& request : requests) {
             EXPECT_EQ(request.path, InvoicePath);
-            EXPECT_EQ(request.header(QStringLiteral("host")), hostOf(QStringLiteral("orbit")));
+            EXPECT_EQ(request.header(QStringLiteral("host")), accountHost(QStringLiteral("orbit")));
             EXPECT_EQ(request.header(QStringLiteral("accept")), MediaType);
             EXPECT_EQ(request.header(QStringLiteral("content-type")), MediaType);
             EXPECT_EQ(request.header(QStringLiteral("authorization")),
@@ -152,23 +170,6 @@ TEST_F(BlinksalePosterTest, QuantityAndPriceFormats)
         EXPECT_EQ(sent.stringValuesForXPath(line + QStringLiteral("name")),
                   QStringList{QStringLiteral("t")});
     }
-}
-
-TEST_F(BlinksalePosterTest, OnlyAnAnswerFrom200To299ToThePutIsAPost)
-{
-    storePassword();
-    answerInvoice();
-    const QPair<int, bool> cases[] = {{200, true},  {201, true},  {204, true},
-                                      {401, false}, {422, false}, {500, false}};
-    for (const auto& [status, success] : cases) {
-        answerPut(status);
-        EXPECT_EQ(plugin->postWithDictionary(setup()), success) << status;
-    }
-    answerPut();
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.3);
-    service.answer(QStringLiteral("GET"), InvoicePath, 200, invoice(), MediaType);
-    EXPECT_FALSE(plugin->postWithDictionary(setup())) << "time-out";
 }
 
 TEST_F(BlinksalePosterTest, AnInvoiceThatCannotBeFetchedWholeIsNeverSentBack)
@@ -233,7 +234,7 @@ TEST_F(BlinksalePosterTest, LoadingListsTheInvoicesAndSelectsTheStoredOne)
         const RecordedRequest list = service.requests().first();
         EXPECT_EQ(list.method, QStringLiteral("GET"));
         EXPECT_EQ(list.path, QStringLiteral("/invoices.xml"));
-        EXPECT_EQ(list.header(QStringLiteral("host")), hostOf(QStringLiteral("orbit")));
+        EXPECT_EQ(list.header(QStringLiteral("host")), accountHost(QStringLiteral("orbit")));
         EXPECT_EQ(list.header(QStringLiteral("accept")), QStringLiteral("application/xml"));
         EXPECT_EQ(list.header(QStringLiteral("authorization")),
                   basic(login + QStringLiteral(":orbit-Pa55")));
@@ -332,7 +333,6 @@ TEST_F(BlinksalePosterTest, SavingKeepsThePasswordInTheKeyringAndEveryKeyInTheSe
     field("_postPasswordField")->setText(QStringLiteral("N3w-Pa55"));
     field("_pricePerHour")->setText(QStringLiteral("45.50 EUR"));
     checkBox("_reviewBeforePosting")->setChecked(true);
-    forgetAtEnd(QStringLiteral("QVVL%1@orbit").arg(login), login);
 
     const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(saved.value(QStringLiteral("project")), QString(""));

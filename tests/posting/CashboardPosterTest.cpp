@@ -1,4 +1,4 @@
-#include "LoadedPosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 #include "ZRPostingHost.h"
@@ -22,15 +22,14 @@ const QByteArray LineItems = "<line-items>"
 
 // The Cashboard plug-in against a service double standing in for the account "orbit" of
 // the login ann@orbit.example.
-class CashboardPosterTest : public LoadedPosterFixture
+class CashboardPosterTest : public PosterFixture
 {
 protected:
+    CashboardPosterTest() : PosterFixture("Cashboard", VELMORA_CASHBOARD_PLUGIN) {}
     void SetUp() override
     {
-        LoadedPosterFixture::SetUp();
-        useServiceDouble(QStringLiteral("Cashboard"));
-        loadPlugin(QStringLiteral("Cashboard"), QStringLiteral(VELMORA_CASHBOARD_PLUGIN));
-        poster->setupView();
+        PosterFixture::SetUp();
+        plugin->setupView();
     }
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"),
                              bool review = false)
@@ -45,8 +44,8 @@ protected:
     }
     void storePassword(const QString& password = QStringLiteral("pa:ss&w0rd"))
     {
-        keychain.store(QStringLiteral("QVVLann@orbit.example"), QStringLiteral("ann@orbit.example"),
-                       password);
+        storeSecret(QStringLiteral("QVVLann@orbit.example"), QStringLiteral("ann@orbit.example"),
+                    password);
     }
     void answerService(const QByteArray& projects = Projects,
                        const QByteArray& lineItems = LineItems)
@@ -55,7 +54,6 @@ protected:
         service.answer(QStringLiteral("GET"), LineItemsPath, 200, lineItems);
         service.answer(QStringLiteral("POST"), LogTimePath, 201, "<time_entry/>");
     }
-    QString accountHost() const { return QStringLiteral("orbit.localhost:%1").arg(service.port()); }
     static void expectXMLHeadersOnly(const RecordedRequest& request)
     {
         EXPECT_EQ(request.header(QStringLiteral("accept")), QStringLiteral("application/xml"));
@@ -64,14 +62,25 @@ protected:
         EXPECT_TRUE(request.header(QStringLiteral("authorization")).isEmpty());
         EXPECT_TRUE(request.body.isEmpty());
     }
-};
 
-TEST_F(CashboardPosterTest, PostSendsEveryValueInTheQueryWithInMemoryKeychain)
+    // What the shared post failures need.
+    void readyToPost() { storePassword(); }
+    void answerPostWith(int status, const QByteArray& body)
+    {
+        service.answer(QStringLiteral("POST"), LogTimePath, status, body);
+    }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, true}, {299, true}, {300, false}, {401, false}, {500, false}},
+        "<answer/>"};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Cashboard, PostFailures, CashboardPosterTest);
+
+TEST_F(CashboardPosterTest, PostSendsEveryValueInTheQuery)
 {
     storePassword();
     answerService();
     ZRHeartbeat::setCurrentTime(5400);
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("R&D: %@ = done"))));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("R&D: %@ = done"))));
 
     ASSERT_EQ(paths(), QStringList{LogTimePath});
     const RecordedRequest post = service.requests().first();
@@ -85,22 +94,7 @@ TEST_F(CashboardPosterTest, PostSendsEveryValueInTheQueryWithInMemoryKeychain)
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(CashboardPosterTest, PostSucceedsOnlyForStatusesFrom200To299WithInMemoryKeychain)
-{
-    storePassword();
-    const QPair<int, bool> cases[] = {{200, true},  {201, true},  {299, true},
-                                      {300, false}, {401, false}, {500, false}};
-    for (const auto& [status, success] : cases) {
-        service.answer(QStringLiteral("POST"), LogTimePath, status, "<answer/>");
-        EXPECT_EQ(poster->postWithDictionary(setup()), success) << status;
-    }
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.3);
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
-    EXPECT_TRUE(alerts.shown.isEmpty());
-}
-
-TEST_F(CashboardPosterTest, TheReviewLetsTheUserEditTheNotesBeforeThePostWithInMemoryKeychain)
+TEST_F(CashboardPosterTest, TheReviewLetsTheUserEditTheNotesBeforeThePost)
 {
     storePassword();
     answerService();
@@ -114,7 +108,7 @@ TEST_F(CashboardPosterTest, TheReviewLetsTheUserEditTheNotesBeforeThePostWithInM
         notes->setText(QStringLiteral("Edited: a & b"));
         modal->findChild<QPushButton*>(QStringLiteral("submitButton"))->click();
     });
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("Worked %@"), true)));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("Worked %@"), true)));
     EXPECT_EQ(shown, QStringLiteral("Worked 00:01:01")); // plain colons in the field
     EXPECT_EQ(message, QStringLiteral("Please, review your post comments:"));
     ASSERT_EQ(requestsTo(LogTimePath).size(), 1);
@@ -124,16 +118,16 @@ TEST_F(CashboardPosterTest, TheReviewLetsTheUserEditTheNotesBeforeThePostWithInM
     // Closing the review cannot cancel: the notes go as they stand.
     service.clearRequests();
     whenModalShows([](QWidget* modal) { modal->close(); });
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("Kept %@"), true)));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("Kept %@"), true)));
     EXPECT_EQ(queryValue(requestsTo(LogTimePath).first(), QStringLiteral("notes")),
               QStringLiteral("Kept 00:01:01"));
 }
 
-TEST_F(CashboardPosterTest, LoadingFillsTheViewAndSelectsTheStoredIdsWithInMemoryKeychain)
+TEST_F(CashboardPosterTest, LoadingFillsTheViewAndSelectsTheStoredIds)
 {
     storePassword();
     answerService();
-    poster->loadFromDictionary(setup(QStringLiteral("Worked %@"), true));
+    plugin->loadFromDictionary(setup(QStringLiteral("Worked %@"), true));
 
     EXPECT_EQ(field("_notesField")->text(), QStringLiteral("Worked %@"));
     EXPECT_EQ(field("_addressField")->text(), QStringLiteral("orbit"));
@@ -145,7 +139,7 @@ TEST_F(CashboardPosterTest, LoadingFillsTheViewAndSelectsTheStoredIdsWithInMemor
               (QStringList{QStringLiteral("Website=11"), QStringLiteral("Mobile & Tablet=12")}));
     EXPECT_EQ(selectedId(popUp("_projectPopupButton")), QStringLiteral("12"));
     EXPECT_EQ(selectedId(popUp("_taskPopupButton")), QStringLiteral("22"));
-    EXPECT_TRUE(poster->validateDataConsistency());
+    EXPECT_TRUE(plugin->validateDataConsistency());
 
     EXPECT_EQ(paths(), (QStringList{ProjectsPath, LineItemsPath}));
     for (const RecordedRequest& request : service.requests()) {
@@ -155,12 +149,11 @@ TEST_F(CashboardPosterTest, LoadingFillsTheViewAndSelectsTheStoredIdsWithInMemor
         expectXMLHeadersOnly(request);
     }
     EXPECT_TRUE(alerts.shown.isEmpty());
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup(),
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup(),
               setup(QStringLiteral("Worked %@"), true));
 }
 
-TEST_F(CashboardPosterTest,
-       ListsReadInTheDocumentedTheRecordedAndTheNamespacedFormWithInMemoryKeychain)
+TEST_F(CashboardPosterTest, ListsReadInTheDocumentedTheRecordedAndTheNamespacedForm)
 {
     storePassword();
     const QPair<QByteArray, QByteArray> forms[] = {
@@ -177,7 +170,7 @@ TEST_F(CashboardPosterTest,
     };
     for (const auto& [projects, lineItems] : forms) {
         answerService(projects, lineItems);
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         EXPECT_EQ(popUp("_projectPopupButton")->count(), 2) << projects.constData();
         EXPECT_EQ(titles(popUp("_taskPopupButton")),
                   (QStringList{QStringLiteral("Design=21"), QStringLiteral("Code=22")}))
@@ -185,23 +178,23 @@ TEST_F(CashboardPosterTest,
     }
 }
 
-TEST_F(CashboardPosterTest, WithoutAProjectNoLineItemsAreAskedForWithInMemoryKeychain)
+TEST_F(CashboardPosterTest, WithoutAProjectNoLineItemsAreAskedFor)
 {
     storePassword();
     answerService("<projects/>");
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(paths(), QStringList{ProjectsPath});
     EXPECT_EQ(popUp("_taskPopupButton")->count(), 0);
     EXPECT_TRUE(alerts.shown.isEmpty());
-    EXPECT_FALSE(poster->validateDataConsistency());
+    EXPECT_FALSE(plugin->validateDataConsistency());
     // Saving with nothing selected still writes every key.
-    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(saved.value(QStringLiteral("project")), QString(""));
     EXPECT_EQ(saved.value(QStringLiteral("task")), QString(""));
     EXPECT_EQ(saved.size(), 7);
 }
 
-TEST_F(CashboardPosterTest, OnlyAListWithoutAnyAnswerAlertsWithInMemoryKeychain)
+TEST_F(CashboardPosterTest, OnlyAListWithoutAnyAnswerAlerts)
 {
     storePassword();
     struct Case
@@ -223,7 +216,7 @@ TEST_F(CashboardPosterTest, OnlyAListWithoutAnyAnswerAlertsWithInMemoryKeychain)
         service.delayAnswers(c.hangs ? 5000ms : 0ms);
         ZRURLConnection::setTimeoutCap(c.hangs ? 0.3 : 2.0);
         service.answer(QStringLiteral("GET"), ProjectsPath, c.status, c.body);
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         EXPECT_EQ(popUp("_projectPopupButton")->count(), 0) << c.body.constData();
         ASSERT_EQ(alerts.shown.size(), c.alerts ? 1 : 0) << c.body.constData();
         if (c.alerts) {
@@ -236,7 +229,7 @@ TEST_F(CashboardPosterTest, OnlyAListWithoutAnyAnswerAlertsWithInMemoryKeychain)
     }
 }
 
-TEST_F(CashboardPosterTest, ATypedPasswordServesTheNextRefreshBeforeSavingWithInMemoryKeychain)
+TEST_F(CashboardPosterTest, ATypedPasswordServesTheNextRefreshBeforeSaving)
 {
     answerService();
     field("_addressField")->setText(QStringLiteral("orbit"));
@@ -247,23 +240,23 @@ TEST_F(CashboardPosterTest, ATypedPasswordServesTheNextRefreshBeforeSavingWithIn
     EXPECT_EQ(service.requests().first().query,
               QStringLiteral("email=bob%40orbit.example&password=typed"));
     EXPECT_EQ(popUp("_projectPopupButton")->count(), 2);
-    EXPECT_EQ(keychain.writeCount(), 0);
+    EXPECT_EQ(keyring.writeCount(), 0);
 }
 
-TEST_F(CashboardPosterTest, SavingKeepsThePasswordUnderTheLoginAloneWithInMemoryKeychain)
+TEST_F(CashboardPosterTest, SavingKeepsThePasswordUnderTheLoginAlone)
 {
     storePassword();
     answerService();
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     field("_passwordField")->setText(QStringLiteral("changed"));
-    poster->mutableDictionaryWithCurrentSetup();
+    plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(
-        keychain.find(QStringLiteral("QVVLann@orbit.example"), QStringLiteral("ann@orbit.example"))
+        keychainItem(QStringLiteral("QVVLann@orbit.example"), QStringLiteral("ann@orbit.example"))
             .password,
         QStringLiteral("changed"));
 
     checkBox("_reviewButton")->setChecked(true);
-    poster->clearView();
+    plugin->clearView();
     EXPECT_FALSE(checkBox("_reviewButton")->isChecked());
     for (const char* name : {"_notesField", "_addressField", "_usernameField", "_passwordField"})
         EXPECT_TRUE(field(name)->text().isEmpty()) << name;
@@ -271,34 +264,34 @@ TEST_F(CashboardPosterTest, SavingKeepsThePasswordUnderTheLoginAloneWithInMemory
     EXPECT_EQ(popUp("_taskPopupButton")->count(), 0);
 }
 
-TEST_F(CashboardPosterTest, ValidationNeedsEveryFieldAndBothSelectionsWithInMemoryKeychain)
+TEST_F(CashboardPosterTest, ValidationNeedsEveryFieldAndBothSelections)
 {
     storePassword();
     answerService();
     for (const char* name : {"_notesField", "_addressField", "_usernameField", "_passwordField"}) {
-        poster->loadFromDictionary(setup());
-        ASSERT_TRUE(poster->validateDataConsistency());
+        plugin->loadFromDictionary(setup());
+        ASSERT_TRUE(plugin->validateDataConsistency());
         field(name)->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
     for (const char* name : {"_projectPopupButton", "_taskPopupButton"}) {
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         popUp(name)->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
 }
 
-TEST_F(CashboardPosterTest, ThePasswordInTheQueryNeverReachesTheLogWithInMemoryKeychain)
+TEST_F(CashboardPosterTest, ThePasswordInTheQueryNeverReachesTheLog)
 {
     enableLogging();
     const QString password = QStringLiteral("Secret-Pa55word");
     storePassword(password);
     answerService();
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     ZRHeartbeat::setCurrentTime(60);
-    EXPECT_TRUE(poster->postWithDictionary(setup()));
+    EXPECT_TRUE(plugin->postWithDictionary(setup()));
     service.answer(QStringLiteral("POST"), LogTimePath, 500, "failed");
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
+    EXPECT_FALSE(plugin->postWithDictionary(setup()));
     // Even a line that quoted a request URL whole would not show it.
     host().log("a careless line: https://orbit.cashboardapp.com/api/projects?password=%@",
                password);
@@ -309,7 +302,7 @@ TEST_F(CashboardPosterTest, ThePasswordInTheQueryNeverReachesTheLogWithInMemoryK
     EXPECT_FALSE(log.contains(QStringLiteral("Secret-Pa55"))) << log.toStdString();
 }
 
-TEST_F(CashboardPosterTest, ReadsTheRecordedServiceListsWithInMemoryKeychain)
+TEST_F(CashboardPosterTest, ReadsTheRecordedServiceLists)
 {
     for (const char* sample : {"Cashboard/projects.xml", "Cashboard/line_items.xml"}) {
         if (recordedSample(QString::fromLatin1(sample)).isEmpty())
@@ -318,7 +311,7 @@ TEST_F(CashboardPosterTest, ReadsTheRecordedServiceListsWithInMemoryKeychain)
     storePassword();
     service.answerWithFixture(QStringLiteral("GET"), ProjectsPath,
                               QStringLiteral("Cashboard/projects.xml"));
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     ASSERT_GE(popUp("_projectPopupButton")->count(), 2);
     EXPECT_EQ(titles(popUp("_projectPopupButton")).first(),
               QStringLiteral("Internal Estimate=107689257"));

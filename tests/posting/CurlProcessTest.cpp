@@ -1,4 +1,5 @@
 #include "PostingTestEnvironment.h"
+#include "RecordingProgram.h"
 
 #include "ZRCurlProcess.h"
 
@@ -27,10 +28,6 @@ protected:
         ZRHTTPRequest made(urlText, ZRHTTPRequest::CachePolicy::ReloadIgnoringLocalCacheData, 20);
         made.setHTTPMethod(method);
         return made;
-    }
-    static QString basic(const QString& credentials)
-    {
-        return QStringLiteral("Basic ") + QString::fromLatin1(credentials.toUtf8().toBase64());
     }
 };
 
@@ -82,12 +79,9 @@ TEST_F(CurlProcessTest, NoPartOfTheRequestStandsInTheArgumentList)
 {
     // A stand-in for curl that keeps its arguments and what it read on its standard input.
     QTemporaryDir folder;
-    const QString program = folder.filePath(QStringLiteral("curl"));
-    QFile script(program);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.arguments\"\ncat > \"$0.input\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const RecordingProgram curl(folder.filePath(QStringLiteral("seen")));
+    const QString program =
+        curl.write(folder.filePath(QStringLiteral("curl")), "", RecordingProgram::Input::Kept);
 
     ZRHTTPRequest post = request(QStringLiteral("https://acme.example.com/in?token=Query-T0ken"),
                                  QStringLiteral("POST"));
@@ -95,12 +89,8 @@ TEST_F(CurlProcessTest, NoPartOfTheRequestStandsInTheArgumentList)
     post.setHTTPBody("secret body");
     ZRCurlProcess::sendSynchronousRequest(post, 0, program);
 
-    QFile arguments(program + QStringLiteral(".arguments"));
-    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
-    EXPECT_EQ(arguments.readAll(), QByteArray("-q\n--config\n-\n"));
-    QFile input(program + QStringLiteral(".input"));
-    ASSERT_TRUE(input.open(QIODevice::ReadOnly));
-    const QByteArray config = input.readAll();
+    EXPECT_EQ(curl.seen("arguments"), QByteArray("-q\n--config\n-\n"));
+    const QByteArray config = curl.seen("input");
     EXPECT_EQ(config, ZRCurlProcess::configForRequest(post, 0));
     EXPECT_TRUE(config.contains("Query-T0ken"));
     EXPECT_TRUE(config.contains(QByteArray("ann:Pa55-word").toBase64()));

@@ -1,4 +1,4 @@
-#include "LoadedPosterFixture.h"
+#include "PostFailures.h"
 
 #include "QVFixxService.h"
 #include "fixxApiObjectMapper.h"
@@ -23,14 +23,10 @@ const QByteArray Issues = R"({"issue":[
 
 // The fixx plug-in against a service double standing in for the tracker at
 // "localhost:PORT", for the login "ann".
-class FixxPosterTest : public LoadedPosterFixture
+class FixxPosterTest : public PosterFixture
 {
 protected:
-    void SetUp() override
-    {
-        PostingTestEnvironment::SetUp();
-        loadPlugin(QStringLiteral("fixx"), QStringLiteral(VELMORA_FIXX_PLUGIN));
-    }
+    FixxPosterTest() : PosterFixture("fixx", VELMORA_FIXX_PLUGIN) {}
 
     QVariantMap setup(const QString& title = QStringLiteral("Worked %@")) const
     {
@@ -43,8 +39,8 @@ protected:
     }
     void storePassword(const QString& password = QStringLiteral("tracker-pa55"))
     {
-        keychain.store(QStringLiteral("QVVLFixx") + QStringLiteral("ann"), QStringLiteral("ann"),
-                       password);
+        storeSecret(QStringLiteral("QVVLFixx") + QStringLiteral("ann"), QStringLiteral("ann"),
+                    password);
     }
     void answerLists()
     {
@@ -63,14 +59,21 @@ protected:
         return fixxApiObjectMapper(host(), QStringLiteral("ann"), QStringLiteral("pw"),
                                    service.baseURL() + u'/');
     }
-};
 
-TEST_F(FixxPosterTest, PostSendsOneXMLTimeLogToTheIssueWithInMemoryKeychain)
+    // What the shared post failures need.
+    void readyToPost() { storePassword(); }
+    void answerPostWith(int status, const QByteArray& body) { answerPost(status, body); }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, false}, {204, false}, {401, false}, {500, false}}, "<timelog/>", true};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Fixx, PostFailures, FixxPosterTest);
+
+TEST_F(FixxPosterTest, PostSendsOneXMLTimeLogToTheIssue)
 {
     storePassword();
     answerPost(200, "<timelog><id>9</id></timelog>");
     ZRHeartbeat::setCurrentTime(5400);
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("R&D <%@> at %@"))));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("R&D <%@> at %@"))));
 
     ASSERT_EQ(service.requests().size(), 1);
     const RecordedRequest post = service.requests().first();
@@ -85,7 +88,7 @@ TEST_F(FixxPosterTest, PostSendsOneXMLTimeLogToTheIssueWithInMemoryKeychain)
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(FixxPosterTest, EffortIsTheSecondsAsHoursWithTwoDecimalsWithInMemoryKeychain)
+TEST_F(FixxPosterTest, EffortIsTheSecondsAsHoursWithTwoDecimals)
 {
     storePassword();
     answerPost(200, "<ok/>");
@@ -96,7 +99,7 @@ TEST_F(FixxPosterTest, EffortIsTheSecondsAsHoursWithTwoDecimalsWithInMemoryKeych
     for (const auto& [seconds, effort] : cases) {
         ZRHeartbeat::setCurrentTime(seconds);
         service.clearRequests();
-        EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("no placeholder"))));
+        EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("no placeholder"))));
         ASSERT_EQ(service.requests().size(), 1);
         EXPECT_EQ(service.requests().first().body,
                   QStringLiteral("<timelog><effort>%1</effort><description>no placeholder"
@@ -107,40 +110,18 @@ TEST_F(FixxPosterTest, EffortIsTheSecondsAsHoursWithTwoDecimalsWithInMemoryKeych
     }
 }
 
-TEST_F(FixxPosterTest, OnlyAStatusOf200WithAnAnswerIsASuccessWithInMemoryKeychain)
-{
-    storePassword();
-    struct Case
-    {
-        int status;
-        QByteArray body;
-        bool success;
-    };
-    const Case cases[] = {{200, "<timelog/>", true}, {200, "", false},   {201, "<timelog/>", false},
-                          {204, "", false},          {401, "No", false}, {500, "<error/>", false}};
-    for (const Case& c : cases) {
-        answerPost(c.status, c.body);
-        EXPECT_EQ(poster->postWithDictionary(setup()), c.success) << c.status << c.body.data();
-    }
-    answerPost(200, "<timelog/>");
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.5);
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
-    EXPECT_TRUE(alerts.shown.isEmpty());
-}
-
-TEST_F(FixxPosterTest, TheIssueIdIsOnePathSegmentWithInMemoryKeychain)
+TEST_F(FixxPosterTest, TheIssueIdIsOnePathSegment)
 {
     storePassword();
     QVariantMap odd = setup();
     odd.insert(QStringLiteral("issue"), QStringLiteral("7/../x?y#z"));
-    EXPECT_FALSE(poster->postWithDictionary(odd));
+    EXPECT_FALSE(plugin->postWithDictionary(odd));
     ASSERT_EQ(service.requests().size(), 1);
     EXPECT_EQ(service.requests().first().target,
               QStringLiteral("/api/issues/7%2F..%2Fx%3Fy%23z/timelogs"));
 }
 
-TEST_F(FixxPosterTest, TheAddressGivesTheTrackersBaseURLWithInMemoryKeychain)
+TEST_F(FixxPosterTest, TheAddressGivesTheTrackersBaseURL)
 {
     const QPair<QString, QString> cases[] = {
         {QStringLiteral("fixx.example.com"), QStringLiteral("https://fixx.example.com/")},
@@ -158,14 +139,14 @@ TEST_F(FixxPosterTest, TheAddressGivesTheTrackersBaseURLWithInMemoryKeychain)
         EXPECT_EQ(QVFixxService::baseURLForAddress(address), base) << address.toStdString();
 }
 
-TEST_F(FixxPosterTest, ATrackerBelowAPathOrAtNoAddressWithInMemoryKeychain)
+TEST_F(FixxPosterTest, ATrackerBelowAPathOrAtNoAddress)
 {
     storePassword();
     service.answer(QStringLiteral("POST"), QStringLiteral("/tracker/api/issues/72/timelogs"), 200,
                    "<ok/>");
     QVariantMap below = setup();
     below.insert(QStringLiteral("address"), service.domain() + QStringLiteral("/tracker"));
-    EXPECT_TRUE(poster->postWithDictionary(below));
+    EXPECT_TRUE(plugin->postWithDictionary(below));
     ASSERT_EQ(service.requests().size(), 1);
     EXPECT_EQ(service.requests().first().path, QStringLiteral("/tracker/api/issues/72/timelogs"));
 
@@ -173,28 +154,29 @@ TEST_F(FixxPosterTest, ATrackerBelowAPathOrAtNoAddressWithInMemoryKeychain)
     for (const QString& address :
          {QStringLiteral("evil.example/x?"), QStringLiteral("a b"), QString()}) {
         below.insert(QStringLiteral("address"), address);
-        EXPECT_FALSE(poster->postWithDictionary(below)) << address.toStdString();
+        EXPECT_FALSE(plugin->postWithDictionary(below)) << address.toStdString();
     }
     EXPECT_TRUE(service.requests().isEmpty());
 }
 
-TEST_F(FixxPosterTest, PostSendsNothingWhenTheKeychainCannotBeReadWithInMemoryKeychain)
+TEST_F(FixxPosterTest, PostSendsNothingWhenTheKeychainCannotBeReadWithUnavailableInMemoryKeychain)
 {
     storePassword();
     keychain.setUnavailable(QStringLiteral("No keychain service is running."));
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
+    const velmora::PlatformServices noKeyring(keychain, authorizer, alerts);
+    EXPECT_FALSE(plugin->postWithDictionary(setup()));
     EXPECT_TRUE(service.requests().isEmpty());
     ASSERT_EQ(alerts.shown.size(), 1);
     EXPECT_EQ(alerts.shown.first().messageText, QStringLiteral("Could not use the keyring."));
 }
 
-TEST_F(FixxPosterTest, LoadingListsOpenProjectsAndIssuesAndSelectsTheStoredOnesWithInMemoryKeychain)
+TEST_F(FixxPosterTest, LoadingListsOpenProjectsAndIssuesAndSelectsTheStoredOnes)
 {
     storePassword();
     answerLists();
     for (int load = 0; load < 2; ++load) {
         service.clearRequests();
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         EXPECT_EQ(titles(popUp(QStringLiteral("_projectsPopupButton"))),
                   (QStringList{QStringLiteral("Website=1"), QStringLiteral("Mobile & Tablet=2"),
                                QStringLiteral("Support=4")}));
@@ -222,11 +204,11 @@ TEST_F(FixxPosterTest, LoadingListsOpenProjectsAndIssuesAndSelectsTheStoredOnesW
     EXPECT_EQ(field(QStringLiteral("_usernameField"))->text(), QStringLiteral("ann"));
     EXPECT_EQ(field(QStringLiteral("_passwordField"))->text(), QStringLiteral("tracker-pa55"));
     EXPECT_EQ(field(QStringLiteral("_passwordField"))->echoMode(), QLineEdit::Password);
-    EXPECT_TRUE(poster->validateDataConsistency());
+    EXPECT_TRUE(plugin->validateDataConsistency());
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(FixxPosterTest, AListThatFailsLeavesItsPopUpEmptySilentlyWithInMemoryKeychain)
+TEST_F(FixxPosterTest, AListThatFailsLeavesItsPopUpEmptySilently)
 {
     storePassword();
     struct Case
@@ -244,22 +226,22 @@ TEST_F(FixxPosterTest, AListThatFailsLeavesItsPopUpEmptySilentlyWithInMemoryKeyc
     for (const Case& c : cases) {
         service.answer(QStringLiteral("GET"), QStringLiteral("/api/projects"), c.status, c.body,
                        QStringLiteral("application/json"));
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         EXPECT_EQ(popUp(QStringLiteral("_projectsPopupButton"))->count(), 0) << c.what;
-        EXPECT_FALSE(poster->validateDataConsistency()) << c.what;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << c.what;
     }
     answerLists();
     service.delayAnswers(5s);
     ZRURLConnection::setTimeoutCap(0.3);
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(popUp(QStringLiteral("_projectsPopupButton"))->count(), 0);
     EXPECT_EQ(popUp(QStringLiteral("_issuesPopupButton"))->count(), 0);
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(FixxPosterTest, AProjectIdThatIsNoNumberListsTheIssuesOfProjectZeroWithInMemoryKeychain)
+TEST_F(FixxPosterTest, AProjectIdThatIsNoNumberListsTheIssuesOfProjectZero)
 {
-    poster->setupView();
+    plugin->setupView();
     field(QStringLiteral("_addressField"))->setText(service.domain());
     field(QStringLiteral("_usernameField"))->setText(QStringLiteral("bob"));
     field(QStringLiteral("_passwordField"))->setText(QStringLiteral("typed"));
@@ -272,7 +254,7 @@ TEST_F(FixxPosterTest, AProjectIdThatIsNoNumberListsTheIssuesOfProjectZeroWithIn
               basic(QStringLiteral("bob:typed")));
 }
 
-TEST_F(FixxPosterTest, TheRecordedProjectsPageIsNoJSONListWithInMemoryKeychain)
+TEST_F(FixxPosterTest, TheRecordedProjectsPageIsNoJSONList)
 {
     const QString path = QStringLiteral("fixx/projects_doc.xml");
     const QByteArray sample = recordedSample(path);
@@ -280,59 +262,59 @@ TEST_F(FixxPosterTest, TheRecordedProjectsPageIsNoJSONListWithInMemoryKeychain)
         GTEST_SKIP() << missingSample(path);
     storePassword();
     service.answer(QStringLiteral("GET"), QStringLiteral("/api/projects"), 200, sample);
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(popUp(QStringLiteral("_projectsPopupButton"))->count(), 0);
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(FixxPosterTest, SavingWritesTheSetupAndThePasswordUnderTheLoginAloneWithInMemoryKeychain)
+TEST_F(FixxPosterTest, SavingWritesTheSetupAndThePasswordUnderTheLoginAlone)
 {
     storePassword();
     answerLists();
-    poster->loadFromDictionary(setup());
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup(), setup());
+    plugin->loadFromDictionary(setup());
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup(), setup());
 
     field(QStringLiteral("_passwordField"))->setText(QStringLiteral("changed"));
     field(QStringLiteral("_addressField"))->setText(QStringLiteral("other.example.com"));
-    poster->mutableDictionaryWithCurrentSetup();
-    EXPECT_EQ(keychain.find(QStringLiteral("QVVLFixxann"), QStringLiteral("ann")).password,
+    plugin->mutableDictionaryWithCurrentSetup();
+    EXPECT_EQ(keychainItem(QStringLiteral("QVVLFixxann"), QStringLiteral("ann")).password,
               QStringLiteral("changed"));
 
-    poster->clearView();
+    plugin->clearView();
     field(QStringLiteral("_titleField"))->setText(QStringLiteral("t"));
-    const QVariantMap empty = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap empty = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(empty.value(QStringLiteral("project")), QString(""));
     EXPECT_EQ(empty.value(QStringLiteral("issue")), QString(""));
     EXPECT_EQ(empty.value(QStringLiteral("type")), QStringLiteral("fixx"));
     EXPECT_EQ(empty.size(), 6);
 }
 
-TEST_F(FixxPosterTest, ValidationNeedsEveryFieldAndBothSelectionsWithInMemoryKeychain)
+TEST_F(FixxPosterTest, ValidationNeedsEveryFieldAndBothSelections)
 {
     storePassword();
     answerLists();
     for (const char* name : {"_titleField", "_addressField", "_usernameField", "_passwordField"}) {
-        poster->loadFromDictionary(setup());
-        ASSERT_TRUE(poster->validateDataConsistency());
+        plugin->loadFromDictionary(setup());
+        ASSERT_TRUE(plugin->validateDataConsistency());
         field(QString::fromLatin1(name))->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
     for (const char* name : {"_projectsPopupButton", "_issuesPopupButton"}) {
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         popUp(QString::fromLatin1(name))->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
 }
 
-TEST_F(FixxPosterTest, TheLogShowsTheAnswerButNoPasswordWithInMemoryKeychain)
+TEST_F(FixxPosterTest, TheLogShowsTheAnswerButNoPassword)
 {
     enableLogging();
     storePassword(QStringLiteral("S3cret-Tracker"));
     answerLists();
     answerPost(200, "<timelog><id>9</id></timelog>");
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     field(QStringLiteral("_passwordField"))->setText(QStringLiteral("N3w-Tracker"));
-    EXPECT_TRUE(poster->postWithDictionary(poster->mutableDictionaryWithCurrentSetup()));
+    EXPECT_TRUE(plugin->postWithDictionary(plugin->mutableDictionaryWithCurrentSetup()));
     const QString log = loggedLines().join(u'\n');
     EXPECT_TRUE(log.contains(
         QStringLiteral("QVFixxPoster: Received back data <timelog><id>9</id></timelog>")))
@@ -343,7 +325,7 @@ TEST_F(FixxPosterTest, TheLogShowsTheAnswerButNoPasswordWithInMemoryKeychain)
 }
 
 // The client's operations beyond the two lists the setup view uses.
-TEST_F(FixxPosterTest, EachResourceGoesToItsPathWithItsMethodWithInMemoryKeychain)
+TEST_F(FixxPosterTest, EachResourceGoesToItsPathWithItsMethod)
 {
     const QJsonValue object(QJsonObject{{QStringLiteral("text"), QStringLiteral("a \"b\"")}});
     struct Case
@@ -421,7 +403,7 @@ TEST_F(FixxPosterTest, EachResourceGoesToItsPathWithItsMethodWithInMemoryKeychai
     }
 }
 
-TEST_F(FixxPosterTest, TheClientAnswersAndRefusesAsItsKindsSayWithInMemoryKeychain)
+TEST_F(FixxPosterTest, TheClientAnswersAndRefusesAsItsKindsSay)
 {
     service.answer(QStringLiteral("GET"), QStringLiteral("/api/users"), 200,
                    R"({"user":[{"id":3,"name":"bob"},{"id":4,"name":"ann"}]})",

@@ -1,4 +1,4 @@
-#include "PluginPosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 
@@ -21,14 +21,10 @@ const QByteArray OneProject = "<projects><project><id>7</id><name>Old</name></pr
 } // namespace
 
 // The Freckle plug-in against a service double standing in for the account "orbit".
-class FrecklePosterTest : public PluginPosterFixture
+class FrecklePosterTest : public PosterFixture
 {
 protected:
-    void SetUp() override
-    {
-        PluginPosterFixture::SetUp();
-        loadServicePlugin(QStringLiteral(VELMORA_FRECKLE_PLUGIN), QStringLiteral("Freckle"));
-    }
+    FrecklePosterTest() : PosterFixture("Freckle", VELMORA_FRECKLE_PLUGIN) {}
 
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"))
     {
@@ -40,7 +36,7 @@ protected:
     }
     void storeToken(const QString& token = QStringLiteral("fr3ckle-t0ken"))
     {
-        keychain.store(QStringLiteral("QVVLFreckleorbit"), QStringLiteral("orbit"), token);
+        storeSecret(QStringLiteral("QVVLFreckleorbit"), QStringLiteral("orbit"), token);
     }
     void answerProjects(int status, const QByteArray& body)
     {
@@ -64,9 +60,17 @@ protected:
                description + "</description><date>" +
                day.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + "</date></entry>";
     }
-};
 
-TEST_F(FrecklePosterTest, PostSendsTheEntryWithTheTokenInItsHeaderWithInMemoryKeychain)
+    // What the shared post failures need.
+    void readyToPost() { storeToken(); }
+    void answerPostWith(int status, const QByteArray& body) { answerPost(status, body); }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, true}, {299, true}, {302, false}, {401, false}, {500, false}},
+        "<entry/>"};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Freckle, PostFailures, FrecklePosterTest);
+
+TEST_F(FrecklePosterTest, PostSendsTheEntryWithTheTokenInItsHeader)
 {
     storeToken();
     answerPost();
@@ -91,7 +95,7 @@ TEST_F(FrecklePosterTest, PostSendsTheEntryWithTheTokenInItsHeaderWithInMemoryKe
         << post.body.constData();
 }
 
-TEST_F(FrecklePosterTest, PostsTheClocksSecondsAsWholeMinutesRoundedDownWithInMemoryKeychain)
+TEST_F(FrecklePosterTest, PostsTheClocksSecondsAsWholeMinutesRoundedDown)
 {
     storeToken();
     answerPost();
@@ -107,24 +111,7 @@ TEST_F(FrecklePosterTest, PostsTheClocksSecondsAsWholeMinutesRoundedDownWithInMe
     }
 }
 
-TEST_F(FrecklePosterTest, PostSucceedsOnlyForStatusesFrom200To299WithInMemoryKeychain)
-{
-    storeToken();
-    const QPair<int, bool> cases[] = {{200, true},  {201, true},  {299, true},
-                                      {302, false}, {401, false}, {500, false}};
-    for (const auto& [status, success] : cases) {
-        answerPost(status, "<entry/>");
-        EXPECT_EQ(plugin->postWithDictionary(setup()), success) << status;
-    }
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.5);
-    answerPost(201);
-    EXPECT_FALSE(plugin->postWithDictionary(setup()));
-    EXPECT_TRUE(alerts.shown.isEmpty());
-}
-
-TEST_F(FrecklePosterTest,
-       AnOlderSetupWithItsTokenInsideStillPostsAndSavingMovesItWithInMemoryKeychain)
+TEST_F(FrecklePosterTest, AnOlderSetupWithItsTokenInsideStillPostsAndSavingMovesIt)
 {
     answerPost();
     answerProjects(200, TwoProjects);
@@ -141,11 +128,11 @@ TEST_F(FrecklePosterTest,
     EXPECT_EQ(field("_apiField")->text(), QStringLiteral("old-token"));
     const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(saved, setup());
-    EXPECT_EQ(keychain.find(QStringLiteral("QVVLFreckleorbit"), QStringLiteral("orbit")).password,
+    EXPECT_EQ(keychainItem(QStringLiteral("QVVLFreckleorbit"), QStringLiteral("orbit")).password,
               QStringLiteral("old-token"));
 }
 
-TEST_F(FrecklePosterTest, LoadingFetchesTheProjectsAndSelectsTheStoredOneWithInMemoryKeychain)
+TEST_F(FrecklePosterTest, LoadingFetchesTheProjectsAndSelectsTheStoredOne)
 {
     storeToken();
     for (const QByteArray& answer : {TwoProjects, NamespacedProjects}) {
@@ -173,7 +160,7 @@ TEST_F(FrecklePosterTest, LoadingFetchesTheProjectsAndSelectsTheStoredOneWithInM
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(FrecklePosterTest, ReadsTheRecordedProjectListsWithInMemoryKeychain)
+TEST_F(FrecklePosterTest, ReadsTheRecordedProjectLists)
 {
     const QStringList samples{QStringLiteral("Freckle/projects_doc.xml"),
                               QStringLiteral("Freckle/projects_freckly.xml")};
@@ -194,7 +181,7 @@ TEST_F(FrecklePosterTest, ReadsTheRecordedProjectListsWithInMemoryKeychain)
 }
 
 // Whatever goes wrong with a refresh, the pop-up keeps the projects it showed.
-TEST_F(FrecklePosterTest, AFailedRefreshKeepsTheEarlierProjectsWithInMemoryKeychain)
+TEST_F(FrecklePosterTest, AFailedRefreshKeepsTheEarlierProjects)
 {
     storeToken();
     const QString couldNotUpdate = QStringLiteral("Could not update the project list.");
@@ -247,7 +234,7 @@ TEST_F(FrecklePosterTest, AFailedRefreshKeepsTheEarlierProjectsWithInMemoryKeych
     }
 }
 
-TEST_F(FrecklePosterTest, SavingWithNoProjectStoresAnEmptyOneWithInMemoryKeychain)
+TEST_F(FrecklePosterTest, SavingWithNoProjectStoresAnEmptyOne)
 {
     plugin->setupView();
     plugin->clearView();
@@ -259,12 +246,12 @@ TEST_F(FrecklePosterTest, SavingWithNoProjectStoresAnEmptyOneWithInMemoryKeychai
                                          QStringLiteral("title"), QStringLiteral("type"),
                                          QStringLiteral("user")}));
     EXPECT_EQ(saved.value(QStringLiteral("project")), QString(""));
-    EXPECT_EQ(keychain.find(QStringLiteral("QVVLFreckleorbit"), QStringLiteral("orbit")).password,
+    EXPECT_EQ(keychainItem(QStringLiteral("QVVLFreckleorbit"), QStringLiteral("orbit")).password,
               QStringLiteral("typed"));
     EXPECT_FALSE(plugin->validateDataConsistency());
 }
 
-TEST_F(FrecklePosterTest, ValidationNeedsEveryFieldAndAProjectWithInMemoryKeychain)
+TEST_F(FrecklePosterTest, ValidationNeedsEveryFieldAndAProject)
 {
     storeToken();
     answerProjects(200, TwoProjects);
@@ -280,7 +267,7 @@ TEST_F(FrecklePosterTest, ValidationNeedsEveryFieldAndAProjectWithInMemoryKeycha
     EXPECT_FALSE(plugin->validateDataConsistency());
 }
 
-TEST_F(FrecklePosterTest, EveryStepIsLoggedWithoutTheTokenWithInMemoryKeychain)
+TEST_F(FrecklePosterTest, EveryStepIsLoggedWithoutTheToken)
 {
     enableLogging();
     const QString token = QStringLiteral("S3cretFreckleT0ken");

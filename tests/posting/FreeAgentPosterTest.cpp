@@ -1,5 +1,5 @@
-#include "LoadedPosterFixture.h"
 #include "PlatformServices.h"
+#include "PostFailures.h"
 
 #include "QVFreeAgentService.h"
 
@@ -43,15 +43,10 @@ public:
 
 // The FreeAgent plug-in against a service double standing in for the account "acme" of
 // the login "ann@example.com".
-class FreeAgentPosterTest : public LoadedPosterFixture
+class FreeAgentPosterTest : public PosterFixture
 {
 protected:
-    void SetUp() override
-    {
-        PostingTestEnvironment::SetUp();
-        useServiceDouble(QStringLiteral("FreeAgent"));
-        loadPlugin(QStringLiteral("FreeAgent"), QStringLiteral(VELMORA_FREEAGENT_PLUGIN));
-    }
+    FreeAgentPosterTest() : PosterFixture("FreeAgent", VELMORA_FREEAGENT_PLUGIN) {}
 
     static QVariantMap setup(const QString& title = QStringLiteral("Work: %@ h"),
                              bool review = false)
@@ -66,8 +61,8 @@ protected:
     }
     void storePassword(const QString& password = QStringLiteral("acme-pa55"))
     {
-        keychain.store(QStringLiteral("QVVLFreeAgentann@example.com"),
-                       QStringLiteral("ann@example.com"), password);
+        storeSecret(QStringLiteral("QVVLFreeAgentann@example.com"),
+                    QStringLiteral("ann@example.com"), password);
     }
     void answerLists(const QByteArray& projects = Projects, const QByteArray& tasks = Tasks)
     {
@@ -80,7 +75,6 @@ protected:
         service.answer(QStringLiteral("GET"), QStringLiteral("/company/users/"), 200, users);
         service.answer(QStringLiteral("POST"), QStringLiteral("/timeslips"), status, body);
     }
-    QString accountHost() const { return QStringLiteral("acme.localhost:%1").arg(service.port()); }
     static QString element(const QByteArray& document, const QString& name)
     {
         const QRegularExpression pattern(QStringLiteral("<%1[^>]*>([^<]*)</%1>").arg(name));
@@ -91,15 +85,30 @@ protected:
         const QList<RecordedRequest> posts = requestsTo(QStringLiteral("/timeslips"));
         return posts.size() == 1 ? posts.first().body : QByteArray();
     }
-};
 
-TEST_F(FreeAgentPosterTest, PostLooksUpTheUserThenSendsOneTimeslipWithInMemoryKeychain)
+    // What the shared post failures need.
+    void readyToPost()
+    {
+        storePassword();
+        answerPost();
+    }
+    void answerPostWith(int status, const QByteArray& body)
+    {
+        service.answer(QStringLiteral("POST"), QStringLiteral("/timeslips"), status, body);
+    }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, true}, {299, true}, {300, false}, {401, false}, {500, false}},
+        "<timeslip/>"};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(FreeAgent, PostFailures, FreeAgentPosterTest);
+
+TEST_F(FreeAgentPosterTest, PostLooksUpTheUserThenSendsOneTimeslip)
 {
     storePassword();
     answerPost();
     ZRHeartbeat::setCurrentTime(5400);
     const QDateTime before = QDateTime::currentDateTime();
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("Work: %@ h & <more>"))));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("Work: %@ h & <more>"))));
     const QDateTime after = QDateTime::currentDateTime();
 
     const QList<RecordedRequest> requests = service.requests();
@@ -109,7 +118,7 @@ TEST_F(FreeAgentPosterTest, PostLooksUpTheUserThenSendsOneTimeslipWithInMemoryKe
     EXPECT_EQ(requests.at(1).method, QStringLiteral("POST"));
     EXPECT_EQ(requests.at(1).target, QStringLiteral("/timeslips"));
     for (const RecordedRequest& request : requests) {
-        EXPECT_EQ(request.header(QStringLiteral("host")), accountHost());
+        EXPECT_EQ(request.header(QStringLiteral("host")), accountHost(QStringLiteral("acme")));
         EXPECT_EQ(request.header(QStringLiteral("accept")), QStringLiteral("application/xml"));
         EXPECT_EQ(request.header(QStringLiteral("content-type")),
                   QStringLiteral("application/xml"));
@@ -128,7 +137,7 @@ TEST_F(FreeAgentPosterTest, PostLooksUpTheUserThenSendsOneTimeslipWithInMemoryKe
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(FreeAgentPosterTest, TheCommentAndTheHoursCarryTwoDecimalsWithInMemoryKeychain)
+TEST_F(FreeAgentPosterTest, TheCommentAndTheHoursCarryTwoDecimals)
 {
     storePassword();
     answerPost();
@@ -140,13 +149,13 @@ TEST_F(FreeAgentPosterTest, TheCommentAndTheHoursCarryTwoDecimalsWithInMemoryKey
     for (const auto& [seconds, hours] : cases) {
         ZRHeartbeat::setCurrentTime(seconds);
         service.clearRequests();
-        EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("%@ / %@"))));
+        EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("%@ / %@"))));
         EXPECT_EQ(element(sentTimeslip(), QStringLiteral("hours")), hours);
         EXPECT_EQ(element(sentTimeslip(), QStringLiteral("comment")), hours + " / " + hours);
     }
 }
 
-TEST_F(FreeAgentPosterTest, TheUserIdIsThatOfTheExactEmailOrEmptyWithInMemoryKeychain)
+TEST_F(FreeAgentPosterTest, TheUserIdIsThatOfTheExactEmailOrEmpty)
 {
     storePassword();
     struct Case
@@ -171,50 +180,35 @@ TEST_F(FreeAgentPosterTest, TheUserIdIsThatOfTheExactEmailOrEmptyWithInMemoryKey
         {"empty answer", QStringLiteral("ann@example.com"), 200, "", QString()},
     };
     for (const Case& c : cases) {
-        keychain.store(QStringLiteral("QVVLFreeAgent") + c.login, c.login, QStringLiteral("pw"));
+        storeSecret(QStringLiteral("QVVLFreeAgent") + c.login, c.login, QStringLiteral("pw"));
         answerPost();
         service.answer(QStringLiteral("GET"), QStringLiteral("/company/users/"), c.status, c.users);
         service.clearRequests();
         QVariantMap as = setup();
         as.insert(QStringLiteral("user"), c.login);
-        EXPECT_TRUE(poster->postWithDictionary(as)) << c.what; // the post goes on regardless
+        EXPECT_TRUE(plugin->postWithDictionary(as)) << c.what; // the post goes on regardless
         EXPECT_EQ(element(sentTimeslip(), QStringLiteral("user-id")), c.userID) << c.what;
     }
 }
 
-TEST_F(FreeAgentPosterTest, OnlyAStatusFrom200To299IsASuccessAndErrorsAreShownWithInMemoryKeychain)
+TEST_F(FreeAgentPosterTest, ErrorsInTheAnswerAreShownAndTheStatusStillDecides)
 {
     storePassword();
-    const QPair<int, bool> cases[] = {{200, true},  {201, true},  {299, true},
-                                      {300, false}, {401, false}, {500, false}};
-    for (const auto& [status, success] : cases) {
-        answerPost(status, "<timeslip/>");
-        EXPECT_EQ(poster->postWithDictionary(setup()), success) << status;
-    }
-    EXPECT_TRUE(alerts.shown.isEmpty());
-
     const QByteArray errors = "<errors><error>Hours can't be &lt;blank&gt;</error>"
                               "<error>Second</error></errors>";
     for (const int status : {422, 201}) {
         alerts.shown.clear();
         answerPost(status, errors);
-        EXPECT_EQ(poster->postWithDictionary(setup()), status == 201) << status;
+        EXPECT_EQ(plugin->postWithDictionary(setup()), status == 201) << status;
         ASSERT_EQ(alerts.shown.size(), 1);
         EXPECT_EQ(alerts.shown.first().messageText,
                   QStringLiteral("FreeAgent poster encountered an error."));
         EXPECT_EQ(alerts.shown.first().informativeText, QStringLiteral("Hours can't be <blank>"));
         EXPECT_EQ(alerts.shown.first().defaultButton, QStringLiteral("OK"));
     }
-
-    alerts.shown.clear();
-    answerPost();
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.3);
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
-    EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(FreeAgentPosterTest, TheReviewLetsTheUserEditTheCommentWithInMemoryKeychain)
+TEST_F(FreeAgentPosterTest, TheReviewLetsTheUserEditTheComment)
 {
     storePassword();
     answerPost();
@@ -227,7 +221,7 @@ TEST_F(FreeAgentPosterTest, TheReviewLetsTheUserEditTheCommentWithInMemoryKeycha
         comment->setText(QStringLiteral("Reviewed & sent"));
         modal->findChild<QPushButton*>(QStringLiteral("submitButton"))->click();
     });
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("Work: %@ h"), true)));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("Work: %@ h"), true)));
     EXPECT_EQ(shownComment, QStringLiteral("Work: 1.50 h"));
     EXPECT_EQ(element(sentTimeslip(), QStringLiteral("comment")),
               QStringLiteral("Reviewed &amp; sent"));
@@ -235,7 +229,7 @@ TEST_F(FreeAgentPosterTest, TheReviewLetsTheUserEditTheCommentWithInMemoryKeycha
     // Closing the review cannot cancel: the comment goes as it stands.
     service.clearRequests();
     whenModalShows([](QWidget* modal) { modal->close(); });
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("Kept %@"), true)));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("Kept %@"), true)));
     EXPECT_EQ(element(sentTimeslip(), QStringLiteral("comment")), QStringLiteral("Kept 1.50"));
 }
 
@@ -252,7 +246,7 @@ TEST_F(FreeAgentPosterTest, ThePostIsDatedWithTheLocalClockTimeFollowedByZ)
               Declaration + "<task><name>A &amp; &lt;B&gt;</name></task>");
 }
 
-TEST_F(FreeAgentPosterTest, AnAccountNameThatIsNoHostNameReachesNoServerWithInMemoryKeychain)
+TEST_F(FreeAgentPosterTest, AnAccountNameThatIsNoHostNameReachesNoServer)
 {
     storePassword();
     answerPost();
@@ -260,12 +254,12 @@ TEST_F(FreeAgentPosterTest, AnAccountNameThatIsNoHostNameReachesNoServerWithInMe
          {QStringLiteral("evil.example/x?"), QStringLiteral("a b"), QString()}) {
         QVariantMap bad = setup();
         bad.insert(QStringLiteral("address"), account);
-        EXPECT_FALSE(poster->postWithDictionary(bad)) << account.toStdString();
+        EXPECT_FALSE(plugin->postWithDictionary(bad)) << account.toStdString();
     }
     EXPECT_TRUE(service.requests().isEmpty());
 }
 
-TEST_F(FreeAgentPosterTest, LoadingListsProjectsAndTasksInBothFormsWithInMemoryKeychain)
+TEST_F(FreeAgentPosterTest, LoadingListsProjectsAndTasksInBothForms)
 {
     storePassword();
     const QByteArray namespaced[] = {
@@ -281,7 +275,7 @@ TEST_F(FreeAgentPosterTest, LoadingListsProjectsAndTasksInBothFormsWithInMemoryK
         else
             answerLists();
         service.clearRequests();
-        poster->loadFromDictionary(setup(QStringLiteral("Work: %@ h"), true));
+        plugin->loadFromDictionary(setup(QStringLiteral("Work: %@ h"), true));
         EXPECT_EQ(titles(popUp(QStringLiteral("_projectPopupButton"))),
                   (QStringList{QStringLiteral("Website=1"), QStringLiteral("Mobile & Tablet=2")}));
         EXPECT_EQ(titles(popUp(QStringLiteral("_taskPopupButton"))),
@@ -306,11 +300,11 @@ TEST_F(FreeAgentPosterTest, LoadingListsProjectsAndTasksInBothFormsWithInMemoryK
     EXPECT_EQ(field(QStringLiteral("_addressField"))->text(), QStringLiteral("acme"));
     EXPECT_EQ(field(QStringLiteral("_passwordField"))->text(), QStringLiteral("acme-pa55"));
     EXPECT_TRUE(checkBox(QStringLiteral("_reviewButton"))->isChecked());
-    EXPECT_TRUE(poster->validateDataConsistency());
+    EXPECT_TRUE(plugin->validateDataConsistency());
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(FreeAgentPosterTest, AListThatFailsLeavesItsPopUpEmptySilentlyWithInMemoryKeychain)
+TEST_F(FreeAgentPosterTest, AListThatFailsLeavesItsPopUpEmptySilently)
 {
     storePassword();
     struct Case
@@ -326,7 +320,7 @@ TEST_F(FreeAgentPosterTest, AListThatFailsLeavesItsPopUpEmptySilentlyWithInMemor
     for (const Case& c : cases) {
         service.answer(QStringLiteral("GET"), QStringLiteral("/projects/"), c.status, c.body);
         service.clearRequests();
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         EXPECT_EQ(popUp(QStringLiteral("_projectPopupButton"))->count(), 0) << c.what;
         EXPECT_EQ(popUp(QStringLiteral("_taskPopupButton"))->count(), 0) << c.what;
         // Without a project there is no task list to ask for.
@@ -335,12 +329,12 @@ TEST_F(FreeAgentPosterTest, AListThatFailsLeavesItsPopUpEmptySilentlyWithInMemor
     answerLists();
     service.delayAnswers(5s);
     ZRURLConnection::setTimeoutCap(0.3);
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(popUp(QStringLiteral("_projectPopupButton"))->count(), 0);
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(FreeAgentPosterTest, TheRecordedServiceAnswersParseWithoutIdsWithInMemoryKeychain)
+TEST_F(FreeAgentPosterTest, TheRecordedServiceAnswersParseWithoutIds)
 {
     // The recorded samples come from a later version of the service's interface, which
     // wraps every list in <freeagent> and names things by URL, not by id.
@@ -350,29 +344,29 @@ TEST_F(FreeAgentPosterTest, TheRecordedServiceAnswersParseWithoutIdsWithInMemory
         if (recordedSample(path).isEmpty())
             GTEST_SKIP() << missingSample(path);
     }
-    keychain.store(QStringLiteral("QVVLFreeAgentdev@example.com"),
-                   QStringLiteral("dev@example.com"), QStringLiteral("pw"));
+    storeSecret(QStringLiteral("QVVLFreeAgentdev@example.com"), QStringLiteral("dev@example.com"),
+                QStringLiteral("pw"));
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects/"), 200,
                    recordedSample(paths[0]));
     answerPost(201, "<timeslip/>", recordedSample(paths[1]));
     QVariantMap dev = setup();
     dev.insert(QStringLiteral("user"), QStringLiteral("dev@example.com"));
-    poster->loadFromDictionary(dev);
+    plugin->loadFromDictionary(dev);
     EXPECT_EQ(popUp(QStringLiteral("_projectPopupButton"))->count(), 0);
-    EXPECT_TRUE(poster->postWithDictionary(dev));
+    EXPECT_TRUE(plugin->postWithDictionary(dev));
     EXPECT_EQ(element(sentTimeslip(), QStringLiteral("user-id")), QString());
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(FreeAgentPosterTest, AddingATaskPostsItAndSelectsItWithInMemoryKeychain)
+TEST_F(FreeAgentPosterTest, AddingATaskPostsItAndSelectsIt)
 {
     storePassword();
     answerLists();
     service.answer(QStringLiteral("POST"), QStringLiteral("/projects/2/tasks"), 201, "<task/>");
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     service.clearRequests();
 
-    poster->setupView()->findChild<QPushButton*>(QStringLiteral("_addTaskButton"))->click();
+    plugin->setupView()->findChild<QPushButton*>(QStringLiteral("_addTaskButton"))->click();
     ASSERT_EQ(alerts.shown.size(), 1);
     const velmora::Alert& ask = alerts.shown.first();
     EXPECT_EQ(ask.messageText, QStringLiteral("Please, enter the task's name:"));
@@ -397,22 +391,22 @@ TEST_F(FreeAgentPosterTest, AddingATaskPostsItAndSelectsItWithInMemoryKeychain)
         // The same world, with alerts that type the name.
         const velmora::PlatformServices& world = velmora::PlatformServices::current();
         const velmora::PlatformServices typingWorld(world.keychain(), world.authorizer(), typing);
-        poster->setupView()->findChild<QPushButton*>(QStringLiteral("_addTaskButton"))->click();
+        plugin->setupView()->findChild<QPushButton*>(QStringLiteral("_addTaskButton"))->click();
     }
     ASSERT_FALSE(requestsTo(QStringLiteral("/projects/2/tasks")).isEmpty());
     EXPECT_EQ(requestsTo(QStringLiteral("/projects/2/tasks")).first().body,
               Declaration + "<task><name>Design &amp; &lt;Build&gt;</name></task>");
 }
 
-TEST_F(FreeAgentPosterTest, AddingATaskThatIsRefusedCancelledOrWithoutProjectWithInMemoryKeychain)
+TEST_F(FreeAgentPosterTest, AddingATaskThatIsRefusedCancelledOrWithoutProject)
 {
     storePassword();
     answerLists();
     service.answer(QStringLiteral("POST"), QStringLiteral("/projects/2/tasks"), 422,
                    "<errors><error>Name has already been taken</error></errors>");
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     alerts.shown.clear();
-    poster->setupView()->findChild<QPushButton*>(QStringLiteral("_addTaskButton"))->click();
+    plugin->setupView()->findChild<QPushButton*>(QStringLiteral("_addTaskButton"))->click();
     ASSERT_EQ(alerts.shown.size(), 2);
     EXPECT_EQ(alerts.shown.at(1).messageText, QStringLiteral("Couldn't create the task."));
     EXPECT_EQ(alerts.shown.at(1).informativeText,
@@ -421,16 +415,16 @@ TEST_F(FreeAgentPosterTest, AddingATaskThatIsRefusedCancelledOrWithoutProjectWit
     service.clearRequests();
     alerts.shown.clear();
     alerts.answers.push_back({velmora::AlertResponse::Alternate, false});
-    poster->setupView()->findChild<QPushButton*>(QStringLiteral("_addTaskButton"))->click();
+    plugin->setupView()->findChild<QPushButton*>(QStringLiteral("_addTaskButton"))->click();
     EXPECT_EQ(alerts.shown.size(), 1);
     EXPECT_TRUE(service.requests().isEmpty());
 
     // No project selected: the projects are fetched first; none there, the user is told.
-    poster->clearView();
+    plugin->clearView();
     field(QStringLiteral("_addressField"))->setText(QStringLiteral("acme"));
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects/"), 200, "<projects/>");
     alerts.shown.clear();
-    poster->setupView()->findChild<QPushButton*>(QStringLiteral("_addTaskButton"))->click();
+    plugin->setupView()->findChild<QPushButton*>(QStringLiteral("_addTaskButton"))->click();
     ASSERT_EQ(alerts.shown.size(), 1);
     EXPECT_EQ(alerts.shown.first().messageText,
               QStringLiteral("You need to select a project to add the task to."));
@@ -439,20 +433,20 @@ TEST_F(FreeAgentPosterTest, AddingATaskThatIsRefusedCancelledOrWithoutProjectWit
     // With projects there, the first one gets the task.
     answerLists();
     service.answer(QStringLiteral("POST"), QStringLiteral("/projects/1/tasks"), 201, "<task/>");
-    poster->clearView();
+    plugin->clearView();
     field(QStringLiteral("_addressField"))->setText(QStringLiteral("acme"));
-    poster->setupView()->findChild<QPushButton*>(QStringLiteral("_addTaskButton"))->click();
+    plugin->setupView()->findChild<QPushButton*>(QStringLiteral("_addTaskButton"))->click();
     ASSERT_EQ(requestsTo(QStringLiteral("/projects/1/tasks")).size(), 2);
     EXPECT_EQ(requestsTo(QStringLiteral("/projects/1/tasks")).first().method,
               QStringLiteral("POST"));
 }
 
-TEST_F(FreeAgentPosterTest, SavingClearingAndValidatingTheSetupViewWithInMemoryKeychain)
+TEST_F(FreeAgentPosterTest, SavingClearingAndValidatingTheSetupView)
 {
     storePassword();
     answerLists();
-    poster->loadFromDictionary(setup(QStringLiteral("Work: %@ h"), true));
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup(),
+    plugin->loadFromDictionary(setup(QStringLiteral("Work: %@ h"), true));
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup(),
               setup(QStringLiteral("Work: %@ h"), true));
 
     // A password typed in the view serves the next refresh before it is saved.
@@ -461,44 +455,43 @@ TEST_F(FreeAgentPosterTest, SavingClearingAndValidatingTheSetupViewWithInMemoryK
     clickRefresh(QStringLiteral("_projectPopupButton"));
     EXPECT_EQ(service.requests().first().header(QStringLiteral("authorization")),
               basic(QStringLiteral("ann@example.com:typed")));
-    poster->mutableDictionaryWithCurrentSetup();
-    EXPECT_EQ(
-        keychain
-            .find(QStringLiteral("QVVLFreeAgentann@example.com"), QStringLiteral("ann@example.com"))
-            .password,
-        QStringLiteral("typed"));
+    plugin->mutableDictionaryWithCurrentSetup();
+    EXPECT_EQ(keychainItem(QStringLiteral("QVVLFreeAgentann@example.com"),
+                           QStringLiteral("ann@example.com"))
+                  .password,
+              QStringLiteral("typed"));
 
     for (const char* name : {"_notesField", "_addressField", "_usernameField", "_passwordField"}) {
-        poster->loadFromDictionary(setup());
-        ASSERT_TRUE(poster->validateDataConsistency());
+        plugin->loadFromDictionary(setup());
+        ASSERT_TRUE(plugin->validateDataConsistency());
         field(QString::fromLatin1(name))->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
     for (const char* name : {"_projectPopupButton", "_taskPopupButton"}) {
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         popUp(QString::fromLatin1(name))->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
 
-    poster->loadFromDictionary(setup(QStringLiteral("t"), true));
-    poster->clearView();
+    plugin->loadFromDictionary(setup(QStringLiteral("t"), true));
+    plugin->clearView();
     EXPECT_FALSE(checkBox(QStringLiteral("_reviewButton"))->isChecked());
     EXPECT_EQ(popUp(QStringLiteral("_projectPopupButton"))->count(), 0);
-    const QVariantMap empty = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap empty = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(empty.value(QStringLiteral("project")), QString(""));
     EXPECT_EQ(empty.value(QStringLiteral("task")), QString(""));
     EXPECT_EQ(empty.value(QStringLiteral("review")), QVariant(false));
 }
 
-TEST_F(FreeAgentPosterTest, TheLogFollowsThePostStepByStepWithoutThePasswordWithInMemoryKeychain)
+TEST_F(FreeAgentPosterTest, TheLogFollowsThePostStepByStepWithoutThePassword)
 {
     enableLogging();
     storePassword(QStringLiteral("Acme-S3cret"));
     answerPost(201, "<timeslip><id>9</id></timeslip>");
-    EXPECT_TRUE(poster->postWithDictionary(setup()));
+    EXPECT_TRUE(plugin->postWithDictionary(setup()));
     const QStringList lines = loggedLines();
     const QString log = lines.join(u'\n');
-    const QString url = QStringLiteral("http://") + accountHost();
+    const QString url = QStringLiteral("http://") + accountHost(QStringLiteral("acme"));
     for (const QString& expected :
          {QStringLiteral("QVFreeAgentPoster: Preparing to post."),
           QStringLiteral("QVFreeAgentPoster: Getting user ID."),

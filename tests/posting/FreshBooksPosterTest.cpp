@@ -1,4 +1,4 @@
-#include "PosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 #include "ZRXMLDocument.h"
@@ -87,7 +87,15 @@ protected:
             QStringLiteral("request/time_entry/notes"));
         return notes.value(0);
     }
+
+    // What the shared post failures need.
+    void readyToPost() { storeToken(); }
+    void answerPostWith(int status, const QByteArray& body) { answerPost(status, body); }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, true}, {299, true}, {300, false}, {401, false}, {500, false}},
+        "<response status=\"fail\"/>"};
 };
+INSTANTIATE_TYPED_TEST_SUITE_P(FreshBooks, PostFailures, FreshBooksPosterTest);
 
 TEST_F(FreshBooksPosterTest, PostSendsTheOneLineTimeEntryDocument)
 {
@@ -101,7 +109,7 @@ TEST_F(FreshBooksPosterTest, PostSendsTheOneLineTimeEntryDocument)
     EXPECT_EQ(post.method, QStringLiteral("POST"));
     EXPECT_EQ(post.path, Endpoint);
     EXPECT_TRUE(post.query.isEmpty());
-    EXPECT_EQ(post.header(QStringLiteral("host")), hostOf(QStringLiteral("orbit")));
+    EXPECT_EQ(post.header(QStringLiteral("host")), accountHost(QStringLiteral("orbit")));
     EXPECT_EQ(post.header(QStringLiteral("authorization")), basic(QStringLiteral("T0ken-orbit:X")));
     EXPECT_EQ(post.header(QStringLiteral("accept")), QStringLiteral("application/xml"));
     EXPECT_EQ(post.header(QStringLiteral("content-type")), QStringLiteral("application/xml"));
@@ -136,22 +144,6 @@ TEST_F(FreshBooksPosterTest, PostsTheClocksSecondsAsHours)
     }
 }
 
-TEST_F(FreshBooksPosterTest, PostSucceedsOnlyForStatusesFrom200To299)
-{
-    storeToken();
-    const QPair<int, bool> cases[] = {{200, true},  {201, true},  {299, true},
-                                      {300, false}, {401, false}, {500, false}};
-    for (const auto& [status, success] : cases) {
-        answerPost(status, "<response status=\"fail\"/>");
-        EXPECT_EQ(plugin->postWithDictionary(setup()), success) << status;
-    }
-    answerPost();
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.3);
-    EXPECT_FALSE(plugin->postWithDictionary(setup())) << "time-out";
-    EXPECT_TRUE(alerts.shown.isEmpty());
-}
-
 TEST_F(FreshBooksPosterTest, ThePlaceholderPasswordAndTheDomainAreSettings)
 {
     storeToken();
@@ -161,7 +153,7 @@ TEST_F(FreshBooksPosterTest, ThePlaceholderPasswordAndTheDomainAreSettings)
     ASSERT_EQ(posts().size(), 1);
     EXPECT_EQ(posts().first().header(QStringLiteral("authorization")),
               basic(QStringLiteral("T0ken-orbit:Y")));
-    EXPECT_EQ(posts().first().header(QStringLiteral("host")), hostOf(QStringLiteral("orbit")));
+    EXPECT_EQ(posts().first().header(QStringLiteral("host")), accountHost(QStringLiteral("orbit")));
 }
 
 TEST_F(FreshBooksPosterTest, LoadingFetchesBothListsAndSelectsTheStoredIds)
@@ -198,7 +190,7 @@ TEST_F(FreshBooksPosterTest, LoadingFetchesBothListsAndSelectsTheStoredIds)
     for (const RecordedRequest& request : requests) {
         EXPECT_EQ(request.method, QStringLiteral("POST"));
         EXPECT_EQ(request.path, Endpoint);
-        EXPECT_EQ(request.header(QStringLiteral("host")), hostOf(QStringLiteral("orbit")));
+        EXPECT_EQ(request.header(QStringLiteral("host")), accountHost(QStringLiteral("orbit")));
         EXPECT_EQ(request.header(QStringLiteral("accept")), QStringLiteral("application/xml"));
         EXPECT_EQ(request.header(QStringLiteral("authorization")),
                   basic(QStringLiteral("T0ken-orbit:X")));
@@ -292,7 +284,7 @@ TEST_F(FreshBooksPosterTest, RefreshButtonsFetchWithTheAccountAsTyped)
     clickRefresh("_tasksPopupButton");
     ASSERT_EQ(service.requests().size(), 1);
     EXPECT_EQ(service.requests().first().header(QStringLiteral("host")),
-              hostOf(QStringLiteral("nova")));
+              accountHost(QStringLiteral("nova")));
     EXPECT_EQ(service.requests().first().header(QStringLiteral("authorization")),
               basic(QStringLiteral("typed-token:X")));
     EXPECT_EQ(popUp("_tasksPopupButton")->count(), 2);
@@ -336,7 +328,6 @@ TEST_F(FreshBooksPosterTest, SavingWritesTheSetupAndKeepsTheTokenInTheKeyring)
     EXPECT_FALSE(checkBox("_reviewButton")->isChecked());
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
     const QVariantMap empty = plugin->mutableDictionaryWithCurrentSetup();
-    forgetAtEnd(QStringLiteral("QVVL.") + service.domain(), QString());
     EXPECT_EQ(empty.value(QStringLiteral("project")), QString(""));
     EXPECT_EQ(empty.value(QStringLiteral("task")), QString(""));
     EXPECT_EQ(empty.value(QStringLiteral("type")), QStringLiteral("FreshBooks"));

@@ -1,4 +1,5 @@
 #include "HarvestPosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 #include "ZRXMLDocument.h"
@@ -9,17 +10,27 @@ using namespace std::chrono_literals;
 
 class HarvestPosterTest : public HarvestPosterFixture
 {
+protected:
+    // What the shared post failures need.
+    void readyToPost() { storePassword(); }
+    void answerPostWith(int status, const QByteArray& body)
+    {
+        service.answer(QStringLiteral("POST"), QStringLiteral("/daily/add"), status, body);
+    }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, true}, {299, true}, {300, false}, {401, false}, {500, false}},
+        "<answer/>"};
 };
+INSTANTIATE_TYPED_TEST_SUITE_P(Harvest, PostFailures, HarvestPosterTest);
 
-TEST_F(HarvestPosterTest, PostSendsOneTimeEntryWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, PostSendsOneTimeEntry)
 {
-    SKIP_WITHOUT_FIXTURE(QStringLiteral("Harvest/daily_add_response.xml"));
     storePassword();
-    service.answerWithFixture(QStringLiteral("POST"), QStringLiteral("/daily/add"),
-                              QStringLiteral("Harvest/daily_add_response.xml"), 201);
+    service.answer(QStringLiteral("POST"), QStringLiteral("/daily/add"), 201,
+                   "<add><day_entry><id>195168</id><hours>1.5</hours></day_entry></add>");
     ZRHeartbeat::setCurrentTime(5400);
     const QDate before = QDate::currentDate();
-    EXPECT_TRUE(harvest->postWithDictionary(setup(QStringLiteral("R&D <%@> at %@"))));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("R&D <%@> at %@"))));
     const QDate after = QDate::currentDate();
 
     ASSERT_EQ(service.requests().size(), 1);
@@ -53,7 +64,7 @@ TEST_F(HarvestPosterTest, PostSendsOneTimeEntryWithInMemoryKeychain)
               QStringList{QStringLiteral("R&D <01:30:00> at 01:30:00")});
 }
 
-TEST_F(HarvestPosterTest, PostsTheClocksSecondsAsHoursWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, PostsTheClocksSecondsAsHours)
 {
     storePassword();
     service.answer(QStringLiteral("POST"), QStringLiteral("/daily/add"), 201, "<ok/>");
@@ -64,7 +75,7 @@ TEST_F(HarvestPosterTest, PostsTheClocksSecondsAsHoursWithInMemoryKeychain)
     for (const auto& [seconds, hours] : cases) {
         ZRHeartbeat::setCurrentTime(seconds);
         service.clearRequests();
-        EXPECT_TRUE(harvest->postWithDictionary(setup(QStringLiteral("no placeholder"))));
+        EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("no placeholder"))));
         ASSERT_EQ(posts().size(), 1);
         const ZRXMLDocument sent = ZRXMLDocument::documentWithData(posts().first().body);
         EXPECT_EQ(sent.stringValuesForXPath(QStringLiteral("request/hours")), QStringList{hours});
@@ -73,65 +84,46 @@ TEST_F(HarvestPosterTest, PostsTheClocksSecondsAsHoursWithInMemoryKeychain)
     }
 }
 
-TEST_F(HarvestPosterTest, PostSucceedsOnlyForStatusesFrom200To299WithInMemoryKeychain)
-{
-    storePassword();
-    const QPair<int, bool> cases[] = {{200, true},  {201, true},  {299, true},
-                                      {300, false}, {401, false}, {500, false}};
-    for (const auto& [status, success] : cases) {
-        service.answer(QStringLiteral("POST"), QStringLiteral("/daily/add"), status, "<answer/>");
-        EXPECT_EQ(harvest->postWithDictionary(setup()), success) << status;
-    }
-    EXPECT_TRUE(alerts.shown.isEmpty()); // the application, not the plug-in, reports a post
-}
-
-TEST_F(HarvestPosterTest, PostFailsWhenTheServiceDoesNotAnswerInTimeWithInMemoryKeychain)
-{
-    storePassword();
-    service.answer(QStringLiteral("POST"), QStringLiteral("/daily/add"), 201, "<ok/>");
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.5);
-    EXPECT_FALSE(harvest->postWithDictionary(setup()));
-}
-
-TEST_F(HarvestPosterTest, PostWithoutAStoredPasswordSendsAnEmptyOneWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, PostWithoutAStoredPasswordSendsAnEmptyOne)
 {
     service.answer(QStringLiteral("POST"), QStringLiteral("/daily/add"), 401, "Denied");
-    EXPECT_FALSE(harvest->postWithDictionary(setup()));
+    EXPECT_FALSE(plugin->postWithDictionary(setup()));
     ASSERT_EQ(posts().size(), 1);
     EXPECT_EQ(posts().first().header(QStringLiteral("authorization")),
               basic(QStringLiteral("ann:")));
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(HarvestPosterTest, PostSendsNothingWhenTheKeychainCannotBeReadWithInMemoryKeychain)
+TEST_F(HarvestPosterTest,
+       PostSendsNothingWhenTheKeychainCannotBeReadWithUnavailableInMemoryKeychain)
 {
     storePassword();
     keychain.setUnavailable(QStringLiteral("No keychain service is running."));
-    EXPECT_FALSE(harvest->postWithDictionary(setup()));
+    const velmora::PlatformServices noKeyring(keychain, authorizer, alerts);
+    EXPECT_FALSE(plugin->postWithDictionary(setup()));
     EXPECT_TRUE(service.requests().isEmpty());
     ASSERT_EQ(alerts.shown.size(), 1);
     EXPECT_EQ(alerts.shown.first().messageText, QStringLiteral("Could not use the keyring."));
 }
 
-TEST_F(HarvestPosterTest, AnAccountNameThatIsNoHostNameReachesNoServerWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, AnAccountNameThatIsNoHostNameReachesNoServer)
 {
     storePassword();
     for (const QString& account : {QStringLiteral("evil.example/x?"), QStringLiteral("a b"),
                                    QStringLiteral("ann@orbit"), QString()}) {
         QVariantMap bad = setup();
         bad.insert(QStringLiteral("address"), account);
-        EXPECT_FALSE(harvest->postWithDictionary(bad)) << account.toStdString();
+        EXPECT_FALSE(plugin->postWithDictionary(bad)) << account.toStdString();
     }
     EXPECT_TRUE(service.requests().isEmpty());
 }
 
-TEST_F(HarvestPosterTest, LoadingFillsTheViewAndSelectsTheStoredIdsWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, LoadingFillsTheViewAndSelectsTheStoredIds)
 {
     storePassword();
     answerLists();
-    harvest->setupView();
-    harvest->loadFromDictionary(setup());
+    plugin->setupView();
+    plugin->loadFromDictionary(setup());
 
     EXPECT_EQ(field("_postTitleField")->text(), QStringLiteral("Worked %@"));
     EXPECT_EQ(field("_postAddressField")->text(), QStringLiteral("orbit"));
@@ -143,7 +135,7 @@ TEST_F(HarvestPosterTest, LoadingFillsTheViewAndSelectsTheStoredIdsWithInMemoryK
                            QStringLiteral("Support=3")}));
     EXPECT_EQ(selectedId(popUp("_projectsPopupButton")), QStringLiteral("2"));
     EXPECT_EQ(selectedId(popUp("_tasksPopupButton")), QStringLiteral("20"));
-    EXPECT_TRUE(harvest->validateDataConsistency());
+    EXPECT_TRUE(plugin->validateDataConsistency());
 
     const QList<RecordedRequest> requests = service.requests();
     ASSERT_EQ(requests.size(), 2);
@@ -160,20 +152,20 @@ TEST_F(HarvestPosterTest, LoadingFillsTheViewAndSelectsTheStoredIdsWithInMemoryK
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(HarvestPosterTest, AStoredIdNoLongerListedLeavesTheFirstItemWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, AStoredIdNoLongerListedLeavesTheFirstItem)
 {
     storePassword();
     answerLists();
     QVariantMap gone = setup();
     gone.insert(QStringLiteral("project"), QStringLiteral("99"));
-    harvest->setupView();
-    harvest->loadFromDictionary(gone);
+    plugin->setupView();
+    plugin->loadFromDictionary(gone);
     EXPECT_EQ(selectedId(popUp("_projectsPopupButton")), QStringLiteral("1"));
-    EXPECT_EQ(harvest->mutableDictionaryWithCurrentSetup().value(QStringLiteral("project")),
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup().value(QStringLiteral("project")),
               QStringLiteral("1"));
 }
 
-TEST_F(HarvestPosterTest, ReadsTheRecordedServiceListsWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, ReadsTheRecordedServiceLists)
 {
     SKIP_WITHOUT_FIXTURE(QStringLiteral("Harvest/projects.xml"));
     SKIP_WITHOUT_FIXTURE(QStringLiteral("Harvest/tasks.xml"));
@@ -182,19 +174,19 @@ TEST_F(HarvestPosterTest, ReadsTheRecordedServiceListsWithInMemoryKeychain)
                               QStringLiteral("Harvest/projects.xml"));
     service.answerWithFixture(QStringLiteral("GET"), QStringLiteral("/tasks.xml"),
                               QStringLiteral("Harvest/tasks.xml"));
-    harvest->setupView();
-    harvest->loadFromDictionary(setup());
+    plugin->setupView();
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(titles(popUp("_projectsPopupButton")), QStringList{QStringLiteral("SuprGlu=1")});
     EXPECT_EQ(titles(popUp("_tasksPopupButton")), QStringList{QStringLiteral("UI Design=1")});
 }
 
-TEST_F(HarvestPosterTest, AListThatFailsAlertsAndLeavesItsPopUpEmptyWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, AListThatFailsAlertsAndLeavesItsPopUpEmpty)
 {
     storePassword();
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 500, "");
     service.answer(QStringLiteral("GET"), QStringLiteral("/tasks.xml"), 200, TwoTasks);
-    harvest->setupView();
-    harvest->loadFromDictionary(setup());
+    plugin->setupView();
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
     EXPECT_EQ(popUp("_tasksPopupButton")->count(), 2);
     EXPECT_EQ(field("_postPasswordField")->text(), QStringLiteral("orbit-pa55"));
@@ -205,24 +197,24 @@ TEST_F(HarvestPosterTest, AListThatFailsAlertsAndLeavesItsPopUpEmptyWithInMemory
               QStringLiteral("Please, check your internet connection and try again."));
     EXPECT_EQ(alert.defaultButton, QStringLiteral("OK"));
     EXPECT_TRUE(alert.alternateButton.isEmpty());
-    EXPECT_FALSE(harvest->validateDataConsistency());
+    EXPECT_FALSE(plugin->validateDataConsistency());
 }
 
-TEST_F(HarvestPosterTest, AServiceThatHangsAlertsForEachListWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, AServiceThatHangsAlertsForEachList)
 {
     storePassword();
     answerLists();
     service.delayAnswers(5s);
     ZRURLConnection::setTimeoutCap(0.3);
-    harvest->setupView();
-    harvest->loadFromDictionary(setup());
+    plugin->setupView();
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
     EXPECT_EQ(popUp("_tasksPopupButton")->count(), 0);
     ASSERT_EQ(alerts.shown.size(), 2);
     EXPECT_EQ(alerts.shown.at(1).messageText, QStringLiteral("Could not update the project list."));
 }
 
-TEST_F(HarvestPosterTest, AnErrorPageInsteadOfAListShowsNoAlertWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, AnErrorPageInsteadOfAListShowsNoAlert)
 {
     storePassword(QStringLiteral("wrong"));
     const QByteArray page = "<html><body><h1>401 Unauthorized</h1></body></html>";
@@ -230,22 +222,22 @@ TEST_F(HarvestPosterTest, AnErrorPageInsteadOfAListShowsNoAlertWithInMemoryKeych
                    QStringLiteral("text/html"));
     service.answer(QStringLiteral("GET"), QStringLiteral("/tasks.xml"), 401, page,
                    QStringLiteral("text/html"));
-    harvest->setupView();
-    harvest->loadFromDictionary(setup());
+    plugin->setupView();
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
     EXPECT_EQ(popUp("_tasksPopupButton")->count(), 0);
     EXPECT_TRUE(alerts.shown.isEmpty());
-    EXPECT_FALSE(harvest->validateDataConsistency());
+    EXPECT_FALSE(plugin->validateDataConsistency());
 }
 
-TEST_F(HarvestPosterTest, RefreshButtonsFetchWithTheAccountAsTypedWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, RefreshButtonsFetchWithTheAccountAsTyped)
 {
     answerLists();
-    harvest->setupView();
+    plugin->setupView();
     field("_postAddressField")->setText(QStringLiteral("orbit"));
     field("_postUsernameField")->setText(QStringLiteral("bob"));
     field("_postPasswordField")->setText(QStringLiteral("typed-pw"));
-    harvest->setupView()
+    plugin->setupView()
         ->findChild<QPushButton*>(QStringLiteral("_tasksPopupButtonRefreshButton"))
         ->click();
     ASSERT_EQ(service.requests().size(), 1);
@@ -256,39 +248,39 @@ TEST_F(HarvestPosterTest, RefreshButtonsFetchWithTheAccountAsTypedWithInMemoryKe
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
 }
 
-TEST_F(HarvestPosterTest, SavingWritesTheSetupAndKeepsThePasswordInTheKeychainWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, SavingWritesTheSetupAndKeepsThePasswordInTheKeychain)
 {
     storePassword();
     answerLists();
-    harvest->setupView();
-    harvest->loadFromDictionary(setup());
-    const int writes = keychain.writeCount();
+    plugin->setupView();
+    plugin->loadFromDictionary(setup());
+    const int writes = keyring.writeCount();
 
-    const QVariantMap saved = harvest->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(saved, setup());
-    EXPECT_EQ(keychain.writeCount(), writes); // the same password is not written again
+    EXPECT_EQ(keyring.writeCount(), writes); // the same password is not written again
 
     field("_postPasswordField")->setText(QStringLiteral("changed"));
-    harvest->mutableDictionaryWithCurrentSetup();
-    EXPECT_EQ(keychain.find(QStringLiteral("QVVLann@orbit"), QStringLiteral("ann")).password,
+    plugin->mutableDictionaryWithCurrentSetup();
+    EXPECT_EQ(keychainItem(QStringLiteral("QVVLann@orbit"), QStringLiteral("ann")).password,
               QStringLiteral("changed"));
 
     field("_postUsernameField")->setText(QStringLiteral("bob"));
-    EXPECT_EQ(harvest->mutableDictionaryWithCurrentSetup().value(QStringLiteral("user")),
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup().value(QStringLiteral("user")),
               QStringLiteral("bob"));
-    EXPECT_EQ(keychain.find(QStringLiteral("QVVLbob@orbit"), QStringLiteral("bob")).password,
+    EXPECT_EQ(keychainItem(QStringLiteral("QVVLbob@orbit"), QStringLiteral("bob")).password,
               QStringLiteral("changed"));
-    EXPECT_EQ(keychain.find(QStringLiteral("QVVLann@orbit"), QStringLiteral("ann")).status,
+    EXPECT_EQ(keychainItem(QStringLiteral("QVVLann@orbit"), QStringLiteral("ann")).status,
               velmora::Keychain::Status::Ok);
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(HarvestPosterTest, SavingWithEmptyPopUpsStillWritesEveryKeyWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, SavingWithEmptyPopUpsStillWritesEveryKey)
 {
-    harvest->setupView();
-    harvest->clearView();
+    plugin->setupView();
+    plugin->clearView();
     field("_postTitleField")->setText(QStringLiteral("t"));
-    const QVariantMap saved = harvest->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(saved.keys(), (QStringList{QStringLiteral("address"), QStringLiteral("project"),
                                          QStringLiteral("task"), QStringLiteral("title"),
                                          QStringLiteral("type"), QStringLiteral("user")}));
@@ -296,37 +288,37 @@ TEST_F(HarvestPosterTest, SavingWithEmptyPopUpsStillWritesEveryKeyWithInMemoryKe
     EXPECT_EQ(saved.value(QStringLiteral("type")), QStringLiteral("Harvest"));
 }
 
-TEST_F(HarvestPosterTest, ValidationNeedsEveryFieldAndBothSelectionsWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, ValidationNeedsEveryFieldAndBothSelections)
 {
     storePassword();
     answerLists();
-    harvest->setupView();
+    plugin->setupView();
     const char* const fields[] = {"_postTitleField", "_postAddressField", "_postPasswordField",
                                   "_postUsernameField"};
     for (const char* name : fields) {
-        harvest->loadFromDictionary(setup());
-        ASSERT_TRUE(harvest->validateDataConsistency());
+        plugin->loadFromDictionary(setup());
+        ASSERT_TRUE(plugin->validateDataConsistency());
         field(name)->clear();
-        EXPECT_FALSE(harvest->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
     for (const char* name : {"_projectsPopupButton", "_tasksPopupButton"}) {
-        harvest->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         popUp(name)->clear();
-        EXPECT_FALSE(harvest->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
 }
 
-TEST_F(HarvestPosterTest, ClearingBeforeTheViewExistsDoesNothingWithInMemoryKeychain)
+TEST_F(HarvestPosterTest, ClearingBeforeTheViewExistsDoesNothing)
 {
-    harvest->clearView();
-    QWidget* view = harvest->setupView();
+    plugin->clearView();
+    QWidget* view = plugin->setupView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(harvest->setupView(), view);
+    EXPECT_EQ(plugin->setupView(), view);
 
     storePassword();
     answerLists();
-    harvest->loadFromDictionary(setup());
-    harvest->clearView();
+    plugin->loadFromDictionary(setup());
+    plugin->clearView();
     for (const char* name :
          {"_postTitleField", "_postAddressField", "_postUsernameField", "_postPasswordField"})
         EXPECT_TRUE(field(name)->text().isEmpty()) << name;

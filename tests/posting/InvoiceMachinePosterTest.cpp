@@ -1,19 +1,14 @@
-#include "PluginPosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 
 using namespace std::chrono_literals;
 
 // The Invoice Machine plug-in against a service double standing in for the account "orbit".
-class InvoiceMachinePosterTest : public PluginPosterFixture
+class InvoiceMachinePosterTest : public PosterFixture
 {
 protected:
-    void SetUp() override
-    {
-        PluginPosterFixture::SetUp();
-        loadServicePlugin(QStringLiteral(VELMORA_INVOICEMACHINE_PLUGIN),
-                          QStringLiteral("Invoice Machine"));
-    }
+    InvoiceMachinePosterTest() : PosterFixture("Invoice Machine", VELMORA_INVOICEMACHINE_PLUGIN) {}
 
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"),
                              const QString& price = QStringLiteral("85.00"))
@@ -25,7 +20,7 @@ protected:
     }
     void storeToken(const QString& token = QStringLiteral("im-t0ken&=+"))
     {
-        keychain.store(QStringLiteral("QVVLInvoiceMachineorbit"), QStringLiteral("orbit"), token);
+        storeSecret(QStringLiteral("QVVLInvoiceMachineorbit"), QStringLiteral("orbit"), token);
     }
     void answerPost(int status = 200, const QByteArray& body = "<method request=\"item.new\"/>")
     {
@@ -36,9 +31,17 @@ protected:
         const QList<RecordedRequest> posts = requestsTo(QStringLiteral("/api/item.new"));
         return posts.isEmpty() ? QByteArray() : posts.last().body;
     }
-};
 
-TEST_F(InvoiceMachinePosterTest, PostSendsTheItemFormWithTheTokenInsideWithInMemoryKeychain)
+    // What the shared post failures need.
+    void readyToPost() { storeToken(); }
+    void answerPostWith(int status, const QByteArray& body) { answerPost(status, body); }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, true}, {299, true}, {302, false}, {401, false}, {500, false}},
+        "<answer/>"};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(InvoiceMachine, PostFailures, InvoiceMachinePosterTest);
+
+TEST_F(InvoiceMachinePosterTest, PostSendsTheItemFormWithTheTokenInside)
 {
     storeToken();
     answerPost();
@@ -61,7 +64,7 @@ TEST_F(InvoiceMachinePosterTest, PostSendsTheItemFormWithTheTokenInsideWithInMem
                                     "&qty=1.50&kind=hour&price=1.234%2C50%20%E2%82%AC"));
 }
 
-TEST_F(InvoiceMachinePosterTest, PostsTheClocksSecondsAsHoursWithTwoDigitsWithInMemoryKeychain)
+TEST_F(InvoiceMachinePosterTest, PostsTheClocksSecondsAsHoursWithTwoDigits)
 {
     storeToken();
     answerPost();
@@ -76,28 +79,7 @@ TEST_F(InvoiceMachinePosterTest, PostsTheClocksSecondsAsHoursWithTwoDigitsWithIn
     }
 }
 
-TEST_F(InvoiceMachinePosterTest,
-       PostSucceedsOnlyWhenAnAnswerComesWithin200To299WithInMemoryKeychain)
-{
-    storeToken();
-    const QPair<int, bool> cases[] = {{200, true},  {201, true},  {299, true},
-                                      {302, false}, {401, false}, {500, false}};
-    for (const auto& [status, success] : cases) {
-        answerPost(status, "<answer/>");
-        EXPECT_EQ(plugin->postWithDictionary(setup()), success) << status;
-    }
-    // The answer's body is not read: any text will do.
-    answerPost(200, "\x01 not xml");
-    EXPECT_TRUE(plugin->postWithDictionary(setup()));
-
-    answerPost(200);
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.3);
-    EXPECT_FALSE(plugin->postWithDictionary(setup()));
-    EXPECT_TRUE(alerts.shown.isEmpty());
-}
-
-TEST_F(InvoiceMachinePosterTest, AcceptsTheRecordedAnswerWithInMemoryKeychain)
+TEST_F(InvoiceMachinePosterTest, AcceptsTheRecordedAnswer)
 {
     const QByteArray recorded =
         ServiceDouble::fixture(QStringLiteral("InvoiceMachine/item_new_get_response.xml"));
@@ -109,8 +91,7 @@ TEST_F(InvoiceMachinePosterTest, AcceptsTheRecordedAnswerWithInMemoryKeychain)
     EXPECT_TRUE(plugin->postWithDictionary(setup()));
 }
 
-TEST_F(InvoiceMachinePosterTest,
-       AnOlderSetupWithItsTokenInsideStillPostsAndSavingMovesItWithInMemoryKeychain)
+TEST_F(InvoiceMachinePosterTest, AnOlderSetupWithItsTokenInsideStillPostsAndSavingMovesIt)
 {
     answerPost();
     QVariantMap older = setup();
@@ -123,12 +104,11 @@ TEST_F(InvoiceMachinePosterTest,
     EXPECT_EQ(field("_apiField")->text(), QStringLiteral("old-token"));
     EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup(), setup());
     EXPECT_EQ(
-        keychain.find(QStringLiteral("QVVLInvoiceMachineorbit"), QStringLiteral("orbit")).password,
+        keychainItem(QStringLiteral("QVVLInvoiceMachineorbit"), QStringLiteral("orbit")).password,
         QStringLiteral("old-token"));
 }
 
-TEST_F(InvoiceMachinePosterTest,
-       TheViewLoadsSavesClearsAndValidatesItsFourFieldsWithInMemoryKeychain)
+TEST_F(InvoiceMachinePosterTest, TheViewLoadsSavesClearsAndValidatesItsFourFields)
 {
     storeToken();
     plugin->clearView(); // before the view exists: nothing
@@ -145,7 +125,7 @@ TEST_F(InvoiceMachinePosterTest,
     field("_apiField")->setText(QStringLiteral("changed"));
     EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup(), setup());
     EXPECT_EQ(
-        keychain.find(QStringLiteral("QVVLInvoiceMachineorbit"), QStringLiteral("orbit")).password,
+        keychainItem(QStringLiteral("QVVLInvoiceMachineorbit"), QStringLiteral("orbit")).password,
         QStringLiteral("changed"));
 
     for (const char* name : {"_titleField", "_priceField", "_addressField", "_apiField"}) {
@@ -160,7 +140,7 @@ TEST_F(InvoiceMachinePosterTest,
         EXPECT_TRUE(field(name)->text().isEmpty()) << name;
 }
 
-TEST_F(InvoiceMachinePosterTest, TheLogShowsTheURLAndTheAnswerButNeverTheTokenWithInMemoryKeychain)
+TEST_F(InvoiceMachinePosterTest, TheLogShowsTheURLAndTheAnswerButNeverTheToken)
 {
     enableLogging();
     const QString token = QStringLiteral("S3cretIM-T0ken");

@@ -1,4 +1,4 @@
-#include "PosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 #include "ZRXMLDocument.h"
@@ -96,7 +96,19 @@ protected:
             .stringValuesForXPath(QStringLiteral("//*[local-name()='%1']").arg(element))
             .value(0);
     }
+
+    // What the shared post failures need.
+    void readyToPost() { storePassword(); }
+    void answerPostWith(int status, const QByteArray& body)
+    {
+        answer("InsertInvoiceLine", status, body);
+    }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, false}, {299, false}, {500, false}},
+        listAnswer("InsertInvoiceLine", "<Status>OK</Status>"),
+        true}; // only a well-formed fault fails an answer of 200 that has something in it
 };
+INSTANTIATE_TYPED_TEST_SUITE_P(KashFlow, PostFailures, KashFlowPosterTest);
 
 TEST_F(KashFlowPosterTest, ListCallsAreTheExactSOAPEnvelopes)
 {
@@ -284,30 +296,17 @@ TEST_F(KashFlowPosterTest, QuantityAndVATAmountFormats)
     }
 }
 
-TEST_F(KashFlowPosterTest, PostSucceedsOnlyForAnAnswerOf200ThatIsNoFault)
+TEST_F(KashFlowPosterTest, AFaultInTheAnswerFailsThePostWhateverItsStatus)
 {
     storePassword();
     const QByteArray fault = Prologue + EnvelopeStart +
                              "<soap:Body><soap:Fault><faultcode>soap:Client</faultcode>"
                              "<faultstring>Invalid invoice</faultstring></soap:Fault></soap:Body>"
                              "</soap:Envelope>";
-    const QByteArray ok = listAnswer("InsertInvoiceLine", "<Status>OK</Status>");
-    const struct
-    {
-        int status;
-        QByteArray body;
-        bool success;
-    } cases[] = {{200, ok, true},     {201, ok, false}, {299, ok, false},
-                 {500, fault, false}, {200, "", false}, {200, fault, false}};
-    for (const auto& each : cases) {
-        answer("InsertInvoiceLine", each.status, each.body);
-        EXPECT_EQ(plugin->postWithDictionary(setup()), each.success)
-            << each.status << ' ' << each.body.constData();
+    for (const int status : {500, 200}) {
+        answer("InsertInvoiceLine", status, fault);
+        EXPECT_FALSE(plugin->postWithDictionary(setup())) << status;
     }
-    answerPost();
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.3);
-    EXPECT_FALSE(plugin->postWithDictionary(setup())) << "time-out";
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 

@@ -1,4 +1,4 @@
-#include "LoadedPosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 #include "ZRPostingHost.h"
@@ -19,15 +19,14 @@ const QByteArray Invoices = "<invoices type=\"array\">"
 
 // The LessAccounting plug-in against a service double standing in for the account
 // "orbit", whose API key is in the keychain.
-class LessAccountingPosterTest : public LoadedPosterFixture
+class LessAccountingPosterTest : public PosterFixture
 {
 protected:
+    LessAccountingPosterTest() : PosterFixture("LessAccounting", VELMORA_LESSACCOUNTING_PLUGIN) {}
     void SetUp() override
     {
-        LoadedPosterFixture::SetUp();
-        useServiceDouble(QStringLiteral("LessAccounting"));
-        loadPlugin(QStringLiteral("LessAccounting"), QStringLiteral(VELMORA_LESSACCOUNTING_PLUGIN));
-        poster->setupView();
+        PosterFixture::SetUp();
+        plugin->setupView();
     }
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"),
                              float price = 62.5f)
@@ -40,7 +39,7 @@ protected:
     }
     void storeAPIKey(const QString& key = APIKey)
     {
-        keychain.store(QStringLiteral("QVVLorbit"), QStringLiteral("orbit"), key);
+        storeSecret(QStringLiteral("QVVLorbit"), QStringLiteral("orbit"), key);
     }
     void answerService(const QByteArray& invoices = Invoices)
     {
@@ -52,14 +51,25 @@ protected:
         const QList<RecordedRequest> posts = requestsTo(LineItemsPath);
         return posts.size() == 1 ? posts.first() : RecordedRequest{};
     }
-};
 
-TEST_F(LessAccountingPosterTest, PostAddsOneLineToTheChosenInvoiceWithInMemoryKeychain)
+    // What the shared post failures need.
+    void readyToPost() { storeAPIKey(); }
+    void answerPostWith(int status, const QByteArray& body)
+    {
+        service.answer(QStringLiteral("POST"), LineItemsPath, status, body);
+    }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, false}, {302, false}, {403, false}, {422, false}, {500, false}},
+        "<errors/>"};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(LessAccounting, PostFailures, LessAccountingPosterTest);
+
+TEST_F(LessAccountingPosterTest, PostAddsOneLineToTheChosenInvoice)
 {
     storeAPIKey();
     answerService();
     ZRHeartbeat::setCurrentTime(5400);
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("R&D = [x] #1 %@"))));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("R&D = [x] #1 %@"))));
 
     ASSERT_EQ(paths(), QStringList{LineItemsPath});
     const RecordedRequest post = service.requests().first();
@@ -75,7 +85,7 @@ TEST_F(LessAccountingPosterTest, PostAddsOneLineToTheChosenInvoiceWithInMemoryKe
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(LessAccountingPosterTest, HoursAreRoundedToTwoPlacesWithInMemoryKeychain)
+TEST_F(LessAccountingPosterTest, HoursAreRoundedToTwoPlaces)
 {
     storeAPIKey();
     answerService();
@@ -86,7 +96,7 @@ TEST_F(LessAccountingPosterTest, HoursAreRoundedToTwoPlacesWithInMemoryKeychain)
     for (const auto& [seconds, quantity] : cases) {
         service.clearRequests();
         ZRHeartbeat::setCurrentTime(seconds);
-        EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("no placeholder"))));
+        EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("no placeholder"))));
         EXPECT_EQ(queryValue(onlyPost(), QStringLiteral("line_item[quantity]")), quantity)
             << seconds;
         EXPECT_EQ(queryValue(onlyPost(), QStringLiteral("line_item[line]")),
@@ -94,7 +104,7 @@ TEST_F(LessAccountingPosterTest, HoursAreRoundedToTwoPlacesWithInMemoryKeychain)
     }
 }
 
-TEST_F(LessAccountingPosterTest, PricesArePlainDecimalsInTheirShortestFormWithInMemoryKeychain)
+TEST_F(LessAccountingPosterTest, PricesArePlainDecimalsInTheirShortestForm)
 {
     storeAPIKey();
     answerService();
@@ -107,37 +117,22 @@ TEST_F(LessAccountingPosterTest, PricesArePlainDecimalsInTheirShortestFormWithIn
                                            {1234567.0f, QStringLiteral("1234567")}};
     for (const auto& [price, text] : cases) {
         service.clearRequests();
-        EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("t"), price)));
+        EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("t"), price)));
         EXPECT_EQ(queryValue(onlyPost(), QStringLiteral("line_item[unit_price]")), text);
     }
     // An old setup without a price posts 0.
     QVariantMap noPrice = setup();
     noPrice.remove(QStringLiteral("pricehour"));
     service.clearRequests();
-    EXPECT_TRUE(poster->postWithDictionary(noPrice));
+    EXPECT_TRUE(plugin->postWithDictionary(noPrice));
     EXPECT_EQ(queryValue(onlyPost(), QStringLiteral("line_item[unit_price]")), QStringLiteral("0"));
 }
 
-TEST_F(LessAccountingPosterTest, OnlyAnAnswerOf200IsASuccessWithInMemoryKeychain)
-{
-    storeAPIKey();
-    const QPair<int, bool> cases[] = {{200, true},  {201, false}, {302, false},
-                                      {403, false}, {422, false}, {500, false}};
-    for (const auto& [status, success] : cases) {
-        service.answer(QStringLiteral("POST"), LineItemsPath, status, "<errors/>");
-        EXPECT_EQ(poster->postWithDictionary(setup()), success) << status;
-    }
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.3);
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
-    EXPECT_TRUE(alerts.shown.isEmpty());
-}
-
-TEST_F(LessAccountingPosterTest, LoadingFillsTheViewAndSelectsTheStoredInvoiceWithInMemoryKeychain)
+TEST_F(LessAccountingPosterTest, LoadingFillsTheViewAndSelectsTheStoredInvoice)
 {
     storeAPIKey();
     answerService();
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
 
     EXPECT_EQ(field("_postTitleField")->text(), QStringLiteral("Worked %@"));
     EXPECT_EQ(field("_postAddressField")->text(), QStringLiteral("orbit"));
@@ -148,7 +143,7 @@ TEST_F(LessAccountingPosterTest, LoadingFillsTheViewAndSelectsTheStoredInvoiceWi
         titles(popUp("_projectsPopupButton")),
         (QStringList{QStringLiteral("INV-11 Acme=11"), QStringLiteral("INV-12 Orbit & Co=12")}));
     EXPECT_EQ(selectedId(popUp("_projectsPopupButton")), QStringLiteral("12"));
-    EXPECT_TRUE(poster->validateDataConsistency());
+    EXPECT_TRUE(plugin->validateDataConsistency());
 
     ASSERT_EQ(paths(), QStringList{InvoicesPath});
     const RecordedRequest list = service.requests().first();
@@ -156,24 +151,24 @@ TEST_F(LessAccountingPosterTest, LoadingFillsTheViewAndSelectsTheStoredInvoiceWi
     EXPECT_EQ(list.query, QStringLiteral("api_key=k3y%2Bof%2Forbit%3D"));
     EXPECT_TRUE(list.header(QStringLiteral("authorization")).isEmpty());
 
-    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(saved, setup());
     EXPECT_EQ(saved.value(QStringLiteral("pricehour")).typeId(), QMetaType::Float);
 }
 
-TEST_F(LessAccountingPosterTest, ListsReadWithOrWithoutADefaultNamespaceWithInMemoryKeychain)
+TEST_F(LessAccountingPosterTest, ListsReadWithOrWithoutADefaultNamespace)
 {
     storeAPIKey();
     answerService("<invoices xmlns=\"http://lessaccounting.example/api\"><invoice><id>11</id>"
                   "<reference-name-number>INV-11</reference-name-number></invoice></invoices>");
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(titles(popUp("_projectsPopupButton")), QStringList{QStringLiteral("INV-11=11")});
     // The stored invoice is gone: the first one stays selected and is what saving keeps.
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup().value(QStringLiteral("project")),
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup().value(QStringLiteral("project")),
               QStringLiteral("11"));
 }
 
-TEST_F(LessAccountingPosterTest, AListThatCannotBeFetchedStaysEmptyWithoutAWordWithInMemoryKeychain)
+TEST_F(LessAccountingPosterTest, AListThatCannotBeFetchedStaysEmptyWithoutAWord)
 {
     storeAPIKey();
     struct Case
@@ -192,69 +187,68 @@ TEST_F(LessAccountingPosterTest, AListThatCannotBeFetchedStaysEmptyWithoutAWordW
         service.delayAnswers(c.hangs ? 5000ms : 0ms);
         ZRURLConnection::setTimeoutCap(c.hangs ? 0.3 : 2.0);
         service.answer(QStringLiteral("GET"), InvoicesPath, c.status, c.body);
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0) << c.body.constData();
-        EXPECT_FALSE(poster->validateDataConsistency());
+        EXPECT_FALSE(plugin->validateDataConsistency());
     }
     EXPECT_TRUE(alerts.shown.isEmpty());
 
     // Saving with no invoice stores an empty one and still the price.
-    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(saved.value(QStringLiteral("project")), QString(""));
     EXPECT_EQ(saved.value(QStringLiteral("pricehour")), QVariant::fromValue(62.5f));
     EXPECT_EQ(saved.size(), 5);
 }
 
-TEST_F(LessAccountingPosterTest, TheAPIKeyLivesInTheKeychainUnderTheAccountWithInMemoryKeychain)
+TEST_F(LessAccountingPosterTest, TheAPIKeyLivesInTheKeychainUnderTheAccount)
 {
     storeAPIKey();
     answerService();
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     field("_postAPIKey")->setText(QStringLiteral("new-key"));
     field("_pricePerHour")->setText(QStringLiteral("75"));
-    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_FALSE(saved.values().contains(QStringLiteral("new-key")));
     EXPECT_EQ(saved.value(QStringLiteral("pricehour")), QVariant::fromValue(75.0f));
-    EXPECT_EQ(keychain.find(QStringLiteral("QVVLorbit"), QStringLiteral("orbit")).password,
+    EXPECT_EQ(keychainItem(QStringLiteral("QVVLorbit"), QStringLiteral("orbit")).password,
               QStringLiteral("new-key"));
 
-    poster->clearView();
+    plugin->clearView();
     for (const char* name : {"_postTitleField", "_postAddressField", "_postAPIKey"})
         EXPECT_TRUE(field(name)->text().isEmpty()) << name;
     EXPECT_EQ(field("_pricePerHour")->text(), QStringLiteral("0.00"));
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
 }
 
-TEST_F(LessAccountingPosterTest,
-       ValidationNeedsTheTextFieldsAndAnInvoiceNotThePriceWithInMemoryKeychain)
+TEST_F(LessAccountingPosterTest, ValidationNeedsTheTextFieldsAndAnInvoiceNotThePrice)
 {
     storeAPIKey();
     answerService();
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     field("_pricePerHour")->clear();
-    EXPECT_TRUE(poster->validateDataConsistency());
+    EXPECT_TRUE(plugin->validateDataConsistency());
     for (const char* name : {"_postTitleField", "_postAddressField", "_postAPIKey"}) {
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         field(name)->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     popUp("_projectsPopupButton")->clear();
-    EXPECT_FALSE(poster->validateDataConsistency());
+    EXPECT_FALSE(plugin->validateDataConsistency());
 }
 
-TEST_F(LessAccountingPosterTest, TheAPIKeyNeverReachesTheLogWithInMemoryKeychain)
+TEST_F(LessAccountingPosterTest, TheAPIKeyNeverReachesTheLog)
 {
     enableLogging();
     const QString key = QStringLiteral("Secret-API-Key-0042");
     storeAPIKey(key);
     answerService();
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     field("_postAPIKey")->setText(QStringLiteral("Typed-API-Key-0043"));
     clickRefresh("_projectsPopupButton");
-    EXPECT_TRUE(poster->postWithDictionary(setup()));
+    EXPECT_TRUE(plugin->postWithDictionary(setup()));
     service.answer(QStringLiteral("POST"), LineItemsPath, 403, "<errors/>");
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
+    EXPECT_FALSE(plugin->postWithDictionary(setup()));
     host().log("a careless line: /invoices.xml?api_key=%@ and %@", key,
                QStringLiteral("Typed-API-Key-0043"));
 
@@ -265,14 +259,15 @@ TEST_F(LessAccountingPosterTest, TheAPIKeyNeverReachesTheLogWithInMemoryKeychain
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << " in\n" << log.toStdString();
 }
 
-TEST_F(LessAccountingPosterTest, ReadsTheRecordedRefusalAsAnEmptyListWithInMemoryKeychain)
+TEST_F(LessAccountingPosterTest, ReadsTheRecordedRefusalAsAnEmptyList)
 {
     if (recordedSample(QStringLiteral("LessAccounting/error_invalid_api_key_403.xml")).isEmpty())
-        GTEST_SKIP() << missingSample(QStringLiteral("LessAccounting/error_invalid_api_key_403.xml"));
+        GTEST_SKIP() << missingSample(
+            QStringLiteral("LessAccounting/error_invalid_api_key_403.xml"));
     storeAPIKey();
     service.answerWithFixture(QStringLiteral("GET"), InvoicesPath,
                               QStringLiteral("LessAccounting/error_invalid_api_key_403.xml"), 403);
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
     EXPECT_TRUE(alerts.shown.isEmpty());
 }

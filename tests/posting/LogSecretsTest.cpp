@@ -9,7 +9,7 @@ class LogSecretsTest : public HarvestPosterFixture
 {
 };
 
-TEST_F(LogSecretsTest, NoPasswordOrTokenReachesTheLogWithInMemoryKeychain)
+TEST_F(LogSecretsTest, NoPasswordOrTokenReachesTheLog)
 {
     enableLogging();
     const QString stored = QStringLiteral("Orbit-Pa55word");
@@ -20,17 +20,17 @@ TEST_F(LogSecretsTest, NoPasswordOrTokenReachesTheLogWithInMemoryKeychain)
     service.answer(QStringLiteral("POST"), QStringLiteral("/daily/add"), 422,
                    "<error>Invalid hours</error>");
 
-    harvest->setupView();
-    harvest->loadFromDictionary(setup());
+    plugin->setupView();
+    plugin->loadFromDictionary(setup());
     field("_postPasswordField")->setText(typed);
-    const QVariantMap saved = harvest->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     ZRHeartbeat::setCurrentTime(42);
-    EXPECT_FALSE(harvest->postWithDictionary(saved));
+    EXPECT_FALSE(plugin->postWithDictionary(saved));
     service.answer(QStringLiteral("POST"), QStringLiteral("/daily/add"), 201, "<ok/>");
-    EXPECT_TRUE(harvest->postWithDictionary(saved));
+    EXPECT_TRUE(plugin->postWithDictionary(saved));
 
     service.answer(QStringLiteral("GET"), QStringLiteral("/projects.xml"), 500, "");
-    harvest->loadFromDictionary(saved);
+    plugin->loadFromDictionary(saved);
 
     host().dataFromURL(service.baseURL() + QStringLiteral("/api.php?path_info=projects&token=") +
                            token,

@@ -1,4 +1,4 @@
-#include "PluginPosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 
@@ -27,14 +27,10 @@ const QByteArray NamespacedServices =
 } // namespace
 
 // The Mite plug-in against a service double standing in for the account "orbit".
-class MitePosterTest : public PluginPosterFixture
+class MitePosterTest : public PosterFixture
 {
 protected:
-    void SetUp() override
-    {
-        PluginPosterFixture::SetUp();
-        loadServicePlugin(QStringLiteral(VELMORA_MITE_PLUGIN), QStringLiteral("Mite"));
-    }
+    MitePosterTest() : PosterFixture("Mite", VELMORA_MITE_PLUGIN) {}
 
     static QVariantMap setup(const QString& project = QStringLiteral("644"),
                              const QString& serviceID = QStringLiteral("38"))
@@ -47,7 +43,7 @@ protected:
     }
     void storeKey(const QString& key = QStringLiteral("k3y+/=&x"))
     {
-        keychain.store(QStringLiteral("QVVLMiteorbit"), QStringLiteral("orbit"), key);
+        storeSecret(QStringLiteral("QVVLMiteorbit"), QStringLiteral("orbit"), key);
     }
     void answerLists(const QByteArray& projects = TwoProjects,
                      const QByteArray& services = TwoServices)
@@ -65,9 +61,20 @@ protected:
         const QList<RecordedRequest> posts = requestsTo(QStringLiteral("/time_entries.xml"));
         return posts.isEmpty() ? QByteArray() : posts.last().body;
     }
-};
 
-TEST_F(MitePosterTest, PostSendsTheTimeEntryWithTheKeyInItsHeaderWithInMemoryKeychain)
+    // What the shared post failures need.
+    void readyToPost() { storeKey(); }
+    void answerPostWith(int status, const QByteArray& body)
+    {
+        service.answer(QStringLiteral("POST"), QStringLiteral("/time_entries.xml"), status, body);
+    }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, true}, {299, true}, {300, false}, {422, false}, {500, false}},
+        "<time-entry><id>1</id></time-entry>"};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Mite, PostFailures, MitePosterTest);
+
+TEST_F(MitePosterTest, PostSendsTheTimeEntryWithTheKeyInItsHeader)
 {
     storeKey();
     answerPost();
@@ -90,7 +97,7 @@ TEST_F(MitePosterTest, PostSendsTheTimeEntryWithTheKeyInItsHeaderWithInMemoryKey
                                     "</time-entry>"));
 }
 
-TEST_F(MitePosterTest, TheDocumentLeavesOutWhatStaysNoneAndEscapesTheNoteWithInMemoryKeychain)
+TEST_F(MitePosterTest, TheDocumentLeavesOutWhatStaysNoneAndEscapesTheNote)
 {
     storeKey();
     answerPost();
@@ -119,7 +126,7 @@ TEST_F(MitePosterTest, TheDocumentLeavesOutWhatStaysNoneAndEscapesTheNoteWithInM
     }
 }
 
-TEST_F(MitePosterTest, PostsTheClocksSecondsAsWholeMinutesRoundedDownWithInMemoryKeychain)
+TEST_F(MitePosterTest, PostsTheClocksSecondsAsWholeMinutesRoundedDown)
 {
     storeKey();
     answerPost();
@@ -133,28 +140,7 @@ TEST_F(MitePosterTest, PostsTheClocksSecondsAsWholeMinutesRoundedDownWithInMemor
     }
 }
 
-TEST_F(MitePosterTest, PostSucceedsOnlyForStatusesFrom200To299WithInMemoryKeychain)
-{
-    storeKey();
-    const QPair<int, bool> cases[] = {{200, true},  {201, true},  {299, true},
-                                      {300, false}, {422, false}, {500, false}};
-    for (const auto& [status, success] : cases) {
-        answerPost(status);
-        EXPECT_EQ(plugin->postWithDictionary(setup()), success) << status;
-    }
-    EXPECT_TRUE(alerts.shown.isEmpty());
-}
-
-TEST_F(MitePosterTest, PostFailsWhenTheServiceDoesNotAnswerInTimeWithInMemoryKeychain)
-{
-    storeKey();
-    answerPost();
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.5);
-    EXPECT_FALSE(plugin->postWithDictionary(setup()));
-}
-
-TEST_F(MitePosterTest, AnOlderSetupWithItsKeyInsideStillPostsAndSavingMovesItWithInMemoryKeychain)
+TEST_F(MitePosterTest, AnOlderSetupWithItsKeyInsideStillPostsAndSavingMovesIt)
 {
     answerPost();
     answerLists();
@@ -171,7 +157,7 @@ TEST_F(MitePosterTest, AnOlderSetupWithItsKeyInsideStillPostsAndSavingMovesItWit
     EXPECT_EQ(field("_apiKeyField")->text(), QStringLiteral("old-key"));
     const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_FALSE(saved.contains(QStringLiteral("APIKey")));
-    EXPECT_EQ(keychain.find(QStringLiteral("QVVLMiteorbit"), QStringLiteral("orbit")).password,
+    EXPECT_EQ(keychainItem(QStringLiteral("QVVLMiteorbit"), QStringLiteral("orbit")).password,
               QStringLiteral("old-key"));
 
     // The keychain wins over a key left in the setup.
@@ -183,7 +169,7 @@ TEST_F(MitePosterTest, AnOlderSetupWithItsKeyInsideStillPostsAndSavingMovesItWit
               QStringLiteral("new-key"));
 }
 
-TEST_F(MitePosterTest, LoadingFetchesBothListsAndSelectsTheStoredIdsWithInMemoryKeychain)
+TEST_F(MitePosterTest, LoadingFetchesBothListsAndSelectsTheStoredIds)
 {
     storeKey();
     answerLists();
@@ -222,7 +208,7 @@ TEST_F(MitePosterTest, LoadingFetchesBothListsAndSelectsTheStoredIdsWithInMemory
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(MitePosterTest, ListsThatDeclareADefaultNamespaceReadTheSameWithInMemoryKeychain)
+TEST_F(MitePosterTest, ListsThatDeclareADefaultNamespaceReadTheSame)
 {
     storeKey();
     answerLists(NamespacedProjects, NamespacedServices);
@@ -234,7 +220,7 @@ TEST_F(MitePosterTest, ListsThatDeclareADefaultNamespaceReadTheSameWithInMemoryK
               (QStringList{QStringLiteral("Coding=38"), QStringLiteral("Meetings=39")}));
 }
 
-TEST_F(MitePosterTest, StoredIdsMissingOrEmptySelectNoneAndSaveEmptyWithInMemoryKeychain)
+TEST_F(MitePosterTest, StoredIdsMissingOrEmptySelectNoneAndSaveEmpty)
 {
     storeKey();
     answerLists();
@@ -248,7 +234,7 @@ TEST_F(MitePosterTest, StoredIdsMissingOrEmptySelectNoneAndSaveEmptyWithInMemory
     EXPECT_TRUE(plugin->validateDataConsistency()); // "None" is a valid choice
 }
 
-TEST_F(MitePosterTest, AFailingListAlertsAndLeavesOnlyNoneWithInMemoryKeychain)
+TEST_F(MitePosterTest, AFailingListAlertsAndLeavesOnlyNone)
 {
     storeKey();
     struct Case
@@ -288,7 +274,7 @@ TEST_F(MitePosterTest, AFailingListAlertsAndLeavesOnlyNoneWithInMemoryKeychain)
     }
 }
 
-TEST_F(MitePosterTest, AGarbledListGivesNoEntriesAndNoAlertWithInMemoryKeychain)
+TEST_F(MitePosterTest, AGarbledListGivesNoEntriesAndNoAlert)
 {
     storeKey();
     answerLists("<projects><project><id>1</id><nam", "not xml at all");
@@ -299,7 +285,7 @@ TEST_F(MitePosterTest, AGarbledListGivesNoEntriesAndNoAlertWithInMemoryKeychain)
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(MitePosterTest, ReadsTheRecordedSkeletonListsWithInMemoryKeychain)
+TEST_F(MitePosterTest, ReadsTheRecordedSkeletonLists)
 {
     const QByteArray projects = ServiceDouble::fixture(QStringLiteral("Mite/projects.xml"));
     const QByteArray services = ServiceDouble::fixture(QStringLiteral("Mite/services.xml"));
@@ -316,7 +302,7 @@ TEST_F(MitePosterTest, ReadsTheRecordedSkeletonListsWithInMemoryKeychain)
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(MitePosterTest, RefreshButtonsFetchWithTheAccountAsTypedWithInMemoryKeychain)
+TEST_F(MitePosterTest, RefreshButtonsFetchWithTheAccountAsTyped)
 {
     answerLists();
     plugin->setupView();
@@ -330,7 +316,7 @@ TEST_F(MitePosterTest, RefreshButtonsFetchWithTheAccountAsTypedWithInMemoryKeych
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
 }
 
-TEST_F(MitePosterTest, SavingKeepsTheKeyInTheKeychainOnlyWithInMemoryKeychain)
+TEST_F(MitePosterTest, SavingKeepsTheKeyInTheKeychainOnly)
 {
     storeKey();
     answerLists();
@@ -341,11 +327,11 @@ TEST_F(MitePosterTest, SavingKeepsTheKeyInTheKeychainOnlyWithInMemoryKeychain)
     EXPECT_EQ(saved.keys(), (QStringList{QStringLiteral("address"), QStringLiteral("project"),
                                          QStringLiteral("service"), QStringLiteral("title"),
                                          QStringLiteral("type")}));
-    EXPECT_EQ(keychain.find(QStringLiteral("QVVLMiteorbit"), QStringLiteral("orbit")).password,
+    EXPECT_EQ(keychainItem(QStringLiteral("QVVLMiteorbit"), QStringLiteral("orbit")).password,
               QStringLiteral("changed"));
 }
 
-TEST_F(MitePosterTest, ValidationNeedsTheThreeTextFieldsOnlyWithInMemoryKeychain)
+TEST_F(MitePosterTest, ValidationNeedsTheThreeTextFieldsOnly)
 {
     storeKey();
     answerLists();
@@ -363,7 +349,7 @@ TEST_F(MitePosterTest, ValidationNeedsTheThreeTextFieldsOnlyWithInMemoryKeychain
     EXPECT_EQ(popUp("_servicesPopupButton")->count(), 0);
 }
 
-TEST_F(MitePosterTest, TheKeyNeverReachesTheLogWithInMemoryKeychain)
+TEST_F(MitePosterTest, TheKeyNeverReachesTheLog)
 {
     enableLogging();
     storeKey(QStringLiteral("S3cretMiteKey"));

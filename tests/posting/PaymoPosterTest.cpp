@@ -1,4 +1,4 @@
-#include "LoadedPosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 
@@ -35,15 +35,14 @@ QDateTime localDateTime(const QString& text)
 
 // The Paymo plug-in against a service double standing in for api.paymo.biz: the login
 // "ann" with the API key "api-77" and a password in the keychain.
-class PaymoPosterTest : public LoadedPosterFixture
+class PaymoPosterTest : public PosterFixture
 {
 protected:
+    PaymoPosterTest() : PosterFixture("Paymo", VELMORA_PAYMO_PLUGIN) {}
     void SetUp() override
     {
-        LoadedPosterFixture::SetUp();
-        useServiceDouble(QStringLiteral("Paymo"));
-        loadPlugin(QStringLiteral("Paymo"), QStringLiteral(VELMORA_PAYMO_PLUGIN));
-        poster->setupView();
+        PosterFixture::SetUp();
+        plugin->setupView();
     }
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"))
     {
@@ -56,7 +55,7 @@ protected:
     }
     void storePassword(const QString& password = QStringLiteral("pa55 & word"))
     {
-        keychain.store(QStringLiteral("QVVLPaymoann"), QStringLiteral("ann"), password);
+        storeSecret(QStringLiteral("QVVLPaymoann"), QStringLiteral("ann"), password);
     }
     void answerService(const QByteArray& projects = Projects, const QByteArray& tasks = Tasks)
     {
@@ -66,14 +65,29 @@ protected:
         service.answer(QStringLiteral("GET"), TasksPath, 200, tasks);
         service.answer(QStringLiteral("POST"), EntryPath, 200, "<response status=\"ok\"/>");
     }
-};
 
-TEST_F(PaymoPosterTest, PostLogsInAndSendsTheEntryInTheQueryWithInMemoryKeychain)
+    // What the shared post failures need.
+    void readyToPost()
+    {
+        storePassword();
+        answerService();
+    }
+    void answerPostWith(int status, const QByteArray& body)
+    {
+        service.answer(QStringLiteral("POST"), EntryPath, status, body);
+    }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, true}, {299, true}, {300, false}, {401, false}, {500, false}},
+        "<response status=\"ok\"/>"};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Paymo, PostFailures, PaymoPosterTest);
+
+TEST_F(PaymoPosterTest, PostLogsInAndSendsTheEntryInTheQuery)
 {
     storePassword();
     answerService();
     ZRHeartbeat::setCurrentTime(3600);
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("R&D = %@ done"))));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("R&D = %@ done"))));
 
     // A post logs in, posts and leaves the session to the service.
     ASSERT_EQ(paths(), (QStringList{LoginPath, EntryPath}));
@@ -103,7 +117,7 @@ TEST_F(PaymoPosterTest, PostLogsInAndSendsTheEntryInTheQueryWithInMemoryKeychain
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(PaymoPosterTest, StartIsTheRecordedSecondsBeforeTheEndWithInMemoryKeychain)
+TEST_F(PaymoPosterTest, StartIsTheRecordedSecondsBeforeTheEnd)
 {
     storePassword();
     answerService();
@@ -112,7 +126,7 @@ TEST_F(PaymoPosterTest, StartIsTheRecordedSecondsBeforeTheEndWithInMemoryKeychai
         service.clearRequests();
         ZRHeartbeat::setCurrentTime(seconds);
         const QDateTime before = QDateTime::currentDateTime().addMSecs(-999);
-        ASSERT_TRUE(poster->postWithDictionary(setup()));
+        ASSERT_TRUE(plugin->postWithDictionary(setup()));
         const QDateTime after = QDateTime::currentDateTime();
         const RecordedRequest entry = requestsTo(EntryPath).first();
         const QString endText = queryValue(entry, QStringLiteral("end"));
@@ -126,7 +140,7 @@ TEST_F(PaymoPosterTest, StartIsTheRecordedSecondsBeforeTheEndWithInMemoryKeychai
     }
 }
 
-TEST_F(PaymoPosterTest, PostSucceedsOnlyForAnAcceptedEntryWithInMemoryKeychain)
+TEST_F(PaymoPosterTest, PostSucceedsOnlyForAnAcceptedEntry)
 {
     storePassword();
     answerService();
@@ -139,27 +153,21 @@ TEST_F(PaymoPosterTest, PostSucceedsOnlyForAnAcceptedEntryWithInMemoryKeychain)
     const Case cases[] = {
         {200, "<response status=\"ok\"/>", true},
         {201, "", true},
-        {299, "<response status=\"ok\"/>", true},
         // The service's own word for a refused entry, even with a 200.
         {200,
          "<response status=\"error\"><error code=\"403\" message=\"Invalid task\"/></response>",
          false},
-        {300, "<response status=\"ok\"/>", false},
         {401, "<response status=\"error\"/>", false},
         {500, "Internal error", false},
     };
     for (const Case& c : cases) {
         service.answer(QStringLiteral("POST"), EntryPath, c.status, c.body);
-        EXPECT_EQ(poster->postWithDictionary(setup()), c.success) << c.status << c.body.constData();
+        EXPECT_EQ(plugin->postWithDictionary(setup()), c.success) << c.status << c.body.constData();
     }
     EXPECT_TRUE(alerts.shown.isEmpty());
-
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.3);
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
 }
 
-TEST_F(PaymoPosterTest, AFailedLoginStopsThePostAndTellsTheUserWithInMemoryKeychain)
+TEST_F(PaymoPosterTest, AFailedLoginStopsThePostAndTellsTheUser)
 {
     storePassword();
     answerService();
@@ -173,7 +181,7 @@ TEST_F(PaymoPosterTest, AFailedLoginStopsThePostAndTellsTheUserWithInMemoryKeych
         alerts.shown.clear();
         service.clearRequests();
         service.answer(QStringLiteral("GET"), LoginPath, status, body);
-        EXPECT_FALSE(poster->postWithDictionary(setup())) << body.constData();
+        EXPECT_FALSE(plugin->postWithDictionary(setup())) << body.constData();
         EXPECT_EQ(paths(), QStringList{LoginPath});
         ASSERT_EQ(alerts.shown.size(), 1);
         EXPECT_EQ(alerts.shown.first().messageText,
@@ -185,11 +193,11 @@ TEST_F(PaymoPosterTest, AFailedLoginStopsThePostAndTellsTheUserWithInMemoryKeych
     }
 }
 
-TEST_F(PaymoPosterTest, LoadingLogsInAndOutAroundEachListAndSelectsTheStoredIdsWithInMemoryKeychain)
+TEST_F(PaymoPosterTest, LoadingLogsInAndOutAroundEachListAndSelectsTheStoredIds)
 {
     storePassword();
     answerService();
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
 
     EXPECT_EQ(field("_titleField")->text(), QStringLiteral("Worked %@"));
     EXPECT_EQ(field("_usernameField")->text(), QStringLiteral("ann"));
@@ -202,7 +210,7 @@ TEST_F(PaymoPosterTest, LoadingLogsInAndOutAroundEachListAndSelectsTheStoredIdsW
     EXPECT_EQ(titles(popUp("_tasksPopupButton")),
               (QStringList{QStringLiteral("Design=21"), QStringLiteral("Code=22")}));
     EXPECT_EQ(selectedId(popUp("_tasksPopupButton")), QStringLiteral("22"));
-    EXPECT_TRUE(poster->validateDataConsistency());
+    EXPECT_TRUE(plugin->validateDataConsistency());
 
     EXPECT_EQ(paths(),
               (QStringList{LoginPath, ProjectsPath, LogoutPath, LoginPath, TasksPath, LogoutPath}));
@@ -216,7 +224,7 @@ TEST_F(PaymoPosterTest, LoadingLogsInAndOutAroundEachListAndSelectsTheStoredIdsW
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(PaymoPosterTest, ListsReadWithOrWithoutADefaultNamespaceWithInMemoryKeychain)
+TEST_F(PaymoPosterTest, ListsReadWithOrWithoutADefaultNamespace)
 {
     storePassword();
     const QByteArray projects = "<?xml version=\"1.0\"?>"
@@ -229,15 +237,15 @@ TEST_F(PaymoPosterTest, ListsReadWithOrWithoutADefaultNamespaceWithInMemoryKeych
     service.answer(QStringLiteral("GET"), LoginPath, 200,
                    "<response xmlns=\"http://www.paymo.biz/api\" status=\"ok\">"
                    "<token>T0ken-a1b2c3d4</token></response>");
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(titles(popUp("_projectsPopupButton")), QStringList{QStringLiteral("Website=11")});
     EXPECT_EQ(titles(popUp("_tasksPopupButton")), QStringList{QStringLiteral("Design=21")});
     // A stored id no longer listed leaves the first item, which saving then keeps.
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup().value(QStringLiteral("task")),
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup().value(QStringLiteral("task")),
               QStringLiteral("21"));
 }
 
-TEST_F(PaymoPosterTest, RefreshingTasksWithoutAProjectFirstFetchesTheProjectsWithInMemoryKeychain)
+TEST_F(PaymoPosterTest, RefreshingTasksWithoutAProjectFirstFetchesTheProjects)
 {
     storePassword();
     answerService();
@@ -265,7 +273,7 @@ TEST_F(PaymoPosterTest, RefreshingTasksWithoutAProjectFirstFetchesTheProjectsWit
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(PaymoPosterTest, AListThatCannotBeLoadedAlertsAfterLoggingOutWithInMemoryKeychain)
+TEST_F(PaymoPosterTest, AListThatCannotBeLoadedAlertsAfterLoggingOut)
 {
     storePassword();
     answerService();
@@ -283,7 +291,7 @@ TEST_F(PaymoPosterTest, AListThatCannotBeLoadedAlertsAfterLoggingOutWithInMemory
         alerts.shown.clear();
         service.clearRequests();
         service.answer(QStringLiteral("GET"), TasksPath, c.status, c.body);
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         EXPECT_EQ(popUp("_projectsPopupButton")->count(), 2);
         EXPECT_EQ(popUp("_tasksPopupButton")->count(), 0) << c.status;
         EXPECT_EQ(requestsTo(LogoutPath).size(), 2);
@@ -296,19 +304,19 @@ TEST_F(PaymoPosterTest, AListThatCannotBeLoadedAlertsAfterLoggingOutWithInMemory
 
     alerts.shown.clear();
     service.answer(QStringLiteral("GET"), ProjectsPath, 503, "");
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     ASSERT_FALSE(alerts.shown.isEmpty());
     EXPECT_EQ(alerts.shown.first().messageText,
               QStringLiteral("Could not update the project list."));
-    EXPECT_FALSE(poster->validateDataConsistency());
+    EXPECT_FALSE(plugin->validateDataConsistency());
 }
 
-TEST_F(PaymoPosterTest, AFailedLoginLeavesTheListsEmptyWithOneAlertEachWithInMemoryKeychain)
+TEST_F(PaymoPosterTest, AFailedLoginLeavesTheListsEmptyWithOneAlertEach)
 {
     storePassword();
     answerService();
     service.answer(QStringLiteral("GET"), LoginPath, 403, "Forbidden");
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
     EXPECT_EQ(popUp("_tasksPopupButton")->count(), 0);
     // The tasks find no project and stop silently after their own try at the projects.
@@ -319,57 +327,57 @@ TEST_F(PaymoPosterTest, AFailedLoginLeavesTheListsEmptyWithOneAlertEachWithInMem
                   QStringLiteral("Velmora couldn't log in to your Paymo account."));
 }
 
-TEST_F(PaymoPosterTest, SavingWritesTheSetupAndThePasswordToTheKeychainWithInMemoryKeychain)
+TEST_F(PaymoPosterTest, SavingWritesTheSetupAndThePasswordToTheKeychain)
 {
     storePassword();
     answerService();
-    poster->loadFromDictionary(setup());
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup(), setup());
+    plugin->loadFromDictionary(setup());
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup(), setup());
 
     field("_passwordField")->setText(QStringLiteral("changed"));
     field("_usernameField")->setText(QStringLiteral("bob"));
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup().value(QStringLiteral("user")),
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup().value(QStringLiteral("user")),
               QStringLiteral("bob"));
-    EXPECT_EQ(keychain.find(QStringLiteral("QVVLPaymobob"), QStringLiteral("bob")).password,
+    EXPECT_EQ(keychainItem(QStringLiteral("QVVLPaymobob"), QStringLiteral("bob")).password,
               QStringLiteral("changed"));
 
-    poster->clearView();
+    plugin->clearView();
     for (const char* name : {"_titleField", "_usernameField", "_passwordField", "_apiField"})
         EXPECT_TRUE(field(name)->text().isEmpty()) << name;
-    const QVariantMap empty = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap empty = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(empty.value(QStringLiteral("project")), QString(""));
     EXPECT_EQ(empty.value(QStringLiteral("task")), QString(""));
     EXPECT_EQ(empty.size(), 6);
 }
 
-TEST_F(PaymoPosterTest, ValidationNeedsEveryFieldAndBothSelectionsWithInMemoryKeychain)
+TEST_F(PaymoPosterTest, ValidationNeedsEveryFieldAndBothSelections)
 {
     storePassword();
     answerService();
     for (const char* name : {"_titleField", "_usernameField", "_passwordField", "_apiField"}) {
-        poster->loadFromDictionary(setup());
-        ASSERT_TRUE(poster->validateDataConsistency());
+        plugin->loadFromDictionary(setup());
+        ASSERT_TRUE(plugin->validateDataConsistency());
         field(name)->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
     for (const char* name : {"_projectsPopupButton", "_tasksPopupButton"}) {
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         popUp(name)->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
 }
 
-TEST_F(PaymoPosterTest, NeitherThePasswordNorTheTokenReachesTheLogWithInMemoryKeychain)
+TEST_F(PaymoPosterTest, NeitherThePasswordNorTheTokenReachesTheLog)
 {
     enableLogging();
     const QString password = QStringLiteral("Secret-Pa55");
     storePassword(password);
     answerService();
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     ZRHeartbeat::setCurrentTime(60);
-    EXPECT_TRUE(poster->postWithDictionary(setup()));
+    EXPECT_TRUE(plugin->postWithDictionary(setup()));
     service.answer(QStringLiteral("POST"), EntryPath, 500, "failed");
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
+    EXPECT_FALSE(plugin->postWithDictionary(setup()));
 
     const QString log = loggedLines().join(u'\n');
     for (const char* line :
@@ -382,7 +390,7 @@ TEST_F(PaymoPosterTest, NeitherThePasswordNorTheTokenReachesTheLogWithInMemoryKe
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << " in\n" << log.toStdString();
 }
 
-TEST_F(PaymoPosterTest, ReadsTheRecordedServiceAnswersWithInMemoryKeychain)
+TEST_F(PaymoPosterTest, ReadsTheRecordedServiceAnswers)
 {
     for (const char* sample :
          {"Paymo/auth_login_response.xml", "Paymo/projects_getList_response.xml",
@@ -399,7 +407,7 @@ TEST_F(PaymoPosterTest, ReadsTheRecordedServiceAnswersWithInMemoryKeychain)
     // Malformed as published (an attribute without its opening quote): read leniently.
     service.answerWithFixture(QStringLiteral("GET"), TasksPath,
                               QStringLiteral("Paymo/tasks_findByName_response.xml"));
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(titles(popUp("_projectsPopupButton")),
               (QStringList{QStringLiteral("New Business Plan=2083"),
                            QStringLiteral("Annual Report=1029")}));

@@ -10,10 +10,6 @@ protected:
     {
         return QStringLiteral("http://acme.localhost:%1%2").arg(service.port()).arg(path);
     }
-    static QString basic(const QString& credentials)
-    {
-        return QStringLiteral("Basic ") + QString::fromLatin1(credentials.toUtf8().toBase64());
-    }
 };
 
 TEST_F(PostingHostTest, PostDataSendsAnXMLPostWithBasicAuthentication)

@@ -8,15 +8,19 @@
 
 #include <gtest/gtest.h>
 
-// A real program standing in for one the user configured to take a file: a small script
-// that notes in a folder how many arguments it got, the first one, the file's contents
-// and its folder's mode, then runs a body of its own (its exit status, a wait...).
+// A real program standing in for one the code under test starts: a small script that
+// notes in a folder how many arguments it got ("count"), each of them on a line of its own
+// ("arguments") and the first one ("path"); when that is a file, its contents ("contents")
+// and its folder's mode ("mode"); on request what it read on its standard input
+// ("input"). Then it runs a body of its own (its exit status, a wait...).
 class RecordingProgram
 {
 public:
+    enum class Input { Ignored, Kept };
+
     explicit RecordingProgram(const QString& seenFolder) : _seen(seenFolder) {}
 
-    QString write(const QString& path, const QByteArray& body) const
+    QString write(const QString& path, const QByteArray& body, Input input = Input::Ignored) const
     {
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
@@ -25,10 +29,13 @@ public:
                    "'\n"
                    "mkdir -p \"$seen\"\n"
                    "printf '%s' \"$#\" > \"$seen/count\"\n"
+                   "printf '%s\\n' \"$@\" > \"$seen/arguments\"\n"
                    "printf '%s' \"$1\" > \"$seen/path\"\n"
-                   "cat \"$1\" > \"$seen/contents\"\n"
-                   "stat -c '%a' \"$(dirname \"$1\")\" > \"$seen/mode\"\n" +
-                   body + "\n");
+                   "if [ -f \"$1\" ]; then\n"
+                   "  cat \"$1\" > \"$seen/contents\"\n"
+                   "  stat -c '%a' \"$(dirname \"$1\")\" > \"$seen/mode\"\n"
+                   "fi\n" +
+                   (input == Input::Kept ? "cat > \"$seen/input\"\n" : "") + body + "\n");
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;

@@ -1,4 +1,4 @@
-#include "LoadedPosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRHeartbeat.h"
 #include "ZRPostingHost.h"
@@ -23,15 +23,14 @@ const QByteArray Tasks = "<tasks><task><id>21</id><name>Design</name></task>"
 
 // The Tick plug-in against a service double standing in for the account "orbit" of the
 // login ann@orbit.example.
-class TickPosterTest : public LoadedPosterFixture
+class TickPosterTest : public PosterFixture
 {
 protected:
+    TickPosterTest() : PosterFixture("Tick", VELMORA_TICK_PLUGIN) {}
     void SetUp() override
     {
-        LoadedPosterFixture::SetUp();
-        useServiceDouble(QStringLiteral("Tick"));
-        loadPlugin(QStringLiteral("Tick"), QStringLiteral(VELMORA_TICK_PLUGIN));
-        poster->setupView();
+        PosterFixture::SetUp();
+        plugin->setupView();
     }
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"),
                              bool review = false)
@@ -51,7 +50,7 @@ protected:
     }
     void storePassword(const QString& password = QStringLiteral("p+ss#w0rd"))
     {
-        keychain.store(itemName(), QStringLiteral("ann@orbit.example"), password);
+        storeSecret(itemName(), QStringLiteral("ann@orbit.example"), password);
     }
     void answerService(const QByteArray& projects = Projects, const QByteArray& tasks = Tasks)
     {
@@ -59,16 +58,26 @@ protected:
         service.answer(QStringLiteral("GET"), TasksPath, 200, tasks);
         service.answer(QStringLiteral("POST"), EntryPath, 200, "<entry/>");
     }
-    QString accountHost() const { return QStringLiteral("orbit.localhost:%1").arg(service.port()); }
-};
 
-TEST_F(TickPosterTest, PostSendsEveryValueInTheQueryAndNoBodyWithInMemoryKeychain)
+    // What the shared post failures need.
+    void readyToPost() { storePassword(); }
+    void answerPostWith(int status, const QByteArray& body)
+    {
+        service.answer(QStringLiteral("POST"), EntryPath, status, body);
+    }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, false}, {204, false}, {302, false}, {401, false}, {500, false}},
+        "<entry/>"};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Tick, PostFailures, TickPosterTest);
+
+TEST_F(TickPosterTest, PostSendsEveryValueInTheQueryAndNoBody)
 {
     storePassword();
     answerService();
     ZRHeartbeat::setCurrentTime(5400);
     const QDate before = QDate::currentDate();
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("A&B = C+D #1 %@"))));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("A&B = C+D #1 %@"))));
     const QDate after = QDate::currentDate();
 
     ASSERT_EQ(paths(), QStringList{EntryPath});
@@ -90,7 +99,7 @@ TEST_F(TickPosterTest, PostSendsEveryValueInTheQueryAndNoBodyWithInMemoryKeychai
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(TickPosterTest, PostsTheClocksSecondsAsHoursWithInMemoryKeychain)
+TEST_F(TickPosterTest, PostsTheClocksSecondsAsHours)
 {
     storePassword();
     answerService();
@@ -101,7 +110,7 @@ TEST_F(TickPosterTest, PostsTheClocksSecondsAsHoursWithInMemoryKeychain)
     for (const auto& [seconds, hours] : cases) {
         ZRHeartbeat::setCurrentTime(seconds);
         service.clearRequests();
-        EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("no placeholder"))));
+        EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("no placeholder"))));
         ASSERT_EQ(requestsTo(EntryPath).size(), 1);
         EXPECT_EQ(queryValue(requestsTo(EntryPath).first(), QStringLiteral("hours")), hours);
         EXPECT_EQ(queryValue(requestsTo(EntryPath).first(), QStringLiteral("notes")),
@@ -109,22 +118,7 @@ TEST_F(TickPosterTest, PostsTheClocksSecondsAsHoursWithInMemoryKeychain)
     }
 }
 
-TEST_F(TickPosterTest, OnlyAnAnswerOf200IsASuccessWithInMemoryKeychain)
-{
-    storePassword();
-    const QPair<int, bool> cases[] = {{200, true},  {201, false}, {204, false},
-                                      {302, false}, {401, false}, {500, false}};
-    for (const auto& [status, success] : cases) {
-        service.answer(QStringLiteral("POST"), EntryPath, status, "<entry/>");
-        EXPECT_EQ(poster->postWithDictionary(setup()), success) << status;
-    }
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.3);
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
-    EXPECT_TRUE(alerts.shown.isEmpty());
-}
-
-TEST_F(TickPosterTest, TheReviewEditsTheNotesAndAPlaceholderTypedThereIsFilledWithInMemoryKeychain)
+TEST_F(TickPosterTest, TheReviewEditsTheNotesAndAPlaceholderTypedThereIsFilled)
 {
     storePassword();
     answerService();
@@ -139,7 +133,7 @@ TEST_F(TickPosterTest, TheReviewEditsTheNotesAndAPlaceholderTypedThereIsFilledWi
         notes->setText(QStringLiteral("Reviewed %@ & done"));
         modal->findChild<QPushButton*>(QStringLiteral("submitButton"))->click();
     });
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("Worked %@"), true)));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("Worked %@"), true)));
     EXPECT_EQ(shown, QStringLiteral("Worked 00:01:01"));
     EXPECT_EQ(informative,
               QStringLiteral("Please, review the message notes:|You can use a '%@' placeholder "
@@ -150,16 +144,16 @@ TEST_F(TickPosterTest, TheReviewEditsTheNotesAndAPlaceholderTypedThereIsFilledWi
     // The review cannot cancel: closing it posts the notes as they stand.
     service.clearRequests();
     whenModalShows([](QWidget* modal) { modal->close(); });
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("Kept %@"), true)));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("Kept %@"), true)));
     EXPECT_EQ(queryValue(requestsTo(EntryPath).first(), QStringLiteral("notes")),
               QStringLiteral("Kept 00:01:01"));
 }
 
-TEST_F(TickPosterTest, LoadingFillsTheViewAndSelectsTheStoredIdsWithInMemoryKeychain)
+TEST_F(TickPosterTest, LoadingFillsTheViewAndSelectsTheStoredIds)
 {
     storePassword();
     answerService();
-    poster->loadFromDictionary(setup(QStringLiteral("Worked %@"), true));
+    plugin->loadFromDictionary(setup(QStringLiteral("Worked %@"), true));
 
     EXPECT_EQ(field("_postTitleField")->text(), QStringLiteral("Worked %@"));
     EXPECT_EQ(field("_postAddressField")->text(), QStringLiteral("orbit"));
@@ -173,7 +167,7 @@ TEST_F(TickPosterTest, LoadingFillsTheViewAndSelectsTheStoredIdsWithInMemoryKeyc
     EXPECT_EQ(titles(popUp("_tasksPopupButton")),
               (QStringList{QStringLiteral("Design=21"), QStringLiteral("Code=22")}));
     EXPECT_EQ(selectedId(popUp("_tasksPopupButton")), QStringLiteral("22"));
-    EXPECT_TRUE(poster->validateDataConsistency());
+    EXPECT_TRUE(plugin->validateDataConsistency());
 
     ASSERT_EQ(paths(), (QStringList{ProjectsPath, TasksPath}));
     EXPECT_EQ(service.requests().at(0).query, Credentials);
@@ -184,26 +178,26 @@ TEST_F(TickPosterTest, LoadingFillsTheViewAndSelectsTheStoredIdsWithInMemoryKeyc
         EXPECT_TRUE(request.header(QStringLiteral("authorization")).isEmpty());
         EXPECT_TRUE(request.body.isEmpty());
     }
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup(),
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup(),
               setup(QStringLiteral("Worked %@"), true));
 }
 
-TEST_F(TickPosterTest, ListsReadWithOrWithoutADefaultNamespaceWithInMemoryKeychain)
+TEST_F(TickPosterTest, ListsReadWithOrWithoutADefaultNamespace)
 {
     storePassword();
     answerService("<projects xmlns=\"http://tickspot.example/api\"><project><id>12</id>"
                   "<name>Mobile</name></project></projects>",
                   "<tasks xmlns=\"http://tickspot.example/api\"><task><id>21</id>"
                   "<name>Design</name></task></tasks>");
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(titles(popUp("_projectsPopupButton")), QStringList{QStringLiteral("Mobile=12")});
     // The stored task is gone: the first one stays selected and is what saving keeps.
     EXPECT_EQ(titles(popUp("_tasksPopupButton")), QStringList{QStringLiteral("Design=21")});
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup().value(QStringLiteral("task")),
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup().value(QStringLiteral("task")),
               QStringLiteral("21"));
 }
 
-TEST_F(TickPosterTest, ListsThatCannotBeFetchedStayEmptyWithoutAWordWithInMemoryKeychain)
+TEST_F(TickPosterTest, ListsThatCannotBeFetchedStayEmptyWithoutAWord)
 {
     storePassword();
     struct Case
@@ -215,6 +209,8 @@ TEST_F(TickPosterTest, ListsThatCannotBeFetchedStayEmptyWithoutAWordWithInMemory
     const Case cases[] = {{500, "<html>Internal error</html>", false},
                           {401, "The user information provided is not valid.", false},
                           {200, "garbage <<< &", false},
+                          // cut inside the first project's id
+                          {200, Projects.left(Projects.indexOf("</id>")), false},
                           {200, "", false},
                           {200, Projects, true}};
     for (const Case& c : cases) {
@@ -222,45 +218,44 @@ TEST_F(TickPosterTest, ListsThatCannotBeFetchedStayEmptyWithoutAWordWithInMemory
         service.delayAnswers(c.hangs ? 5000ms : 0ms);
         ZRURLConnection::setTimeoutCap(c.hangs ? 0.3 : 2.0);
         service.answer(QStringLiteral("GET"), ProjectsPath, c.status, c.body);
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0) << c.body.constData();
         // Without a project no task list is asked for.
         EXPECT_EQ(paths(), QStringList{ProjectsPath}) << c.body.constData();
         EXPECT_EQ(popUp("_tasksPopupButton")->count(), 0);
-        EXPECT_FALSE(poster->validateDataConsistency());
+        EXPECT_FALSE(plugin->validateDataConsistency());
     }
     EXPECT_TRUE(alerts.shown.isEmpty());
 
     // Saving with nothing selected still writes every key, "review" too.
-    const QVariantMap saved = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap saved = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(saved.value(QStringLiteral("project")), QString(""));
     EXPECT_EQ(saved.value(QStringLiteral("task")), QString(""));
     EXPECT_EQ(saved.value(QStringLiteral("review")), QVariant(false));
     EXPECT_EQ(saved.size(), 7);
 }
 
-TEST_F(TickPosterTest, ThePasswordLivesUnderTheLoginAndTheAccountsHostWithInMemoryKeychain)
+TEST_F(TickPosterTest, ThePasswordLivesUnderTheLoginAndTheAccountsHost)
 {
     storePassword();
     answerService();
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     field("_postPasswordField")->setText(QStringLiteral("changed"));
-    poster->mutableDictionaryWithCurrentSetup();
-    EXPECT_EQ(keychain.find(itemName(), QStringLiteral("ann@orbit.example")).password,
+    plugin->mutableDictionaryWithCurrentSetup();
+    EXPECT_EQ(keychainItem(itemName(), QStringLiteral("ann@orbit.example")).password,
               QStringLiteral("changed"));
 
     field("_postUsernameField")->setText(QStringLiteral("bob@orbit.example"));
-    poster->mutableDictionaryWithCurrentSetup();
-    EXPECT_EQ(keychain
-                  .find(itemName(QStringLiteral("bob@orbit.example")),
-                        QStringLiteral("bob@orbit.example"))
+    plugin->mutableDictionaryWithCurrentSetup();
+    EXPECT_EQ(keychainItem(itemName(QStringLiteral("bob@orbit.example")),
+                           QStringLiteral("bob@orbit.example"))
                   .password,
               QStringLiteral("changed"));
-    EXPECT_EQ(keychain.find(itemName(), QStringLiteral("ann@orbit.example")).status,
+    EXPECT_EQ(keychainItem(itemName(), QStringLiteral("ann@orbit.example")).status,
               velmora::Keychain::Status::Ok);
 
     checkBox("_reviewBeforePosting")->setChecked(true);
-    poster->clearView();
+    plugin->clearView();
     EXPECT_FALSE(checkBox("_reviewBeforePosting")->isChecked());
     for (const char* name :
          {"_postTitleField", "_postAddressField", "_postUsernameField", "_postPasswordField"})
@@ -268,36 +263,36 @@ TEST_F(TickPosterTest, ThePasswordLivesUnderTheLoginAndTheAccountsHostWithInMemo
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
 }
 
-TEST_F(TickPosterTest, ValidationNeedsEveryFieldAndBothSelectionsWithInMemoryKeychain)
+TEST_F(TickPosterTest, ValidationNeedsEveryFieldAndBothSelections)
 {
     storePassword();
     answerService();
     for (const char* name :
          {"_postTitleField", "_postAddressField", "_postPasswordField", "_postUsernameField"}) {
-        poster->loadFromDictionary(setup());
-        ASSERT_TRUE(poster->validateDataConsistency());
+        plugin->loadFromDictionary(setup());
+        ASSERT_TRUE(plugin->validateDataConsistency());
         field(name)->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
     for (const char* name : {"_projectsPopupButton", "_tasksPopupButton"}) {
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         popUp(name)->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
 }
 
-TEST_F(TickPosterTest, NothingIsLoggedAndThePasswordNeverReachesTheLogWithInMemoryKeychain)
+TEST_F(TickPosterTest, NothingIsLoggedAndThePasswordNeverReachesTheLog)
 {
     enableLogging();
     const QString password = QStringLiteral("Secret-Pa55word");
     storePassword(password);
     answerService();
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     field("_postPasswordField")->setText(QStringLiteral("Typed-Pa55word"));
     clickRefresh("_tasksPopupButton");
-    EXPECT_TRUE(poster->postWithDictionary(setup()));
+    EXPECT_TRUE(plugin->postWithDictionary(setup()));
     service.answer(QStringLiteral("POST"), EntryPath, 500, "failed");
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
+    EXPECT_FALSE(plugin->postWithDictionary(setup()));
     host().log("a careless line: /api/create_entry?password=%@ and %@", password,
                QStringLiteral("Typed-Pa55word"));
 
@@ -308,7 +303,7 @@ TEST_F(TickPosterTest, NothingIsLoggedAndThePasswordNeverReachesTheLogWithInMemo
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << " in\n" << log.toStdString();
 }
 
-TEST_F(TickPosterTest, ReadsTheRecordedServiceAnswersWithInMemoryKeychain)
+TEST_F(TickPosterTest, ReadsTheRecordedServiceAnswers)
 {
     for (const char* sample : {"Tick/projects.xml", "Tick/tasks.xml", "Tick/not_auth_401.txt"}) {
         if (recordedSample(QString::fromLatin1(sample)).isEmpty())
@@ -318,7 +313,7 @@ TEST_F(TickPosterTest, ReadsTheRecordedServiceAnswersWithInMemoryKeychain)
     service.answerWithFixture(QStringLiteral("GET"), ProjectsPath,
                               QStringLiteral("Tick/projects.xml"));
     service.answerWithFixture(QStringLiteral("GET"), TasksPath, QStringLiteral("Tick/tasks.xml"));
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     // A project's own tasks nested in the list are not projects.
     EXPECT_EQ(titles(popUp("_projectsPopupButton")).first(),
               QStringLiteral("TestClient-TestProject=408314"));
@@ -329,7 +324,7 @@ TEST_F(TickPosterTest, ReadsTheRecordedServiceAnswersWithInMemoryKeychain)
 
     service.answerWithFixture(QStringLiteral("GET"), ProjectsPath,
                               QStringLiteral("Tick/not_auth_401.txt"), 401);
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(popUp("_projectsPopupButton")->count(), 0);
     EXPECT_TRUE(alerts.shown.isEmpty());
 }

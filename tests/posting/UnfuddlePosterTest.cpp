@@ -1,4 +1,4 @@
-#include "LoadedPosterFixture.h"
+#include "PostFailures.h"
 
 #include "ZRUnfuddleService.h"
 
@@ -38,15 +38,10 @@ const QString TimeEntries = QStringLiteral("/api/v1/projects/2/tickets/15/time_e
 
 // The Unfuddle plug-in against a service double standing in for the account "orbit" of
 // the login "ann".
-class UnfuddlePosterTest : public LoadedPosterFixture
+class UnfuddlePosterTest : public PosterFixture
 {
 protected:
-    void SetUp() override
-    {
-        PostingTestEnvironment::SetUp();
-        useServiceDouble(QStringLiteral("Unfuddle"));
-        loadPlugin(QStringLiteral("Unfuddle"), QStringLiteral(VELMORA_UNFUDDLE_PLUGIN));
-    }
+    UnfuddlePosterTest() : PosterFixture("Unfuddle", VELMORA_UNFUDDLE_PLUGIN) {}
 
     static QVariantMap setup(const QString& title = QStringLiteral("Worked %@"),
                              bool review = false)
@@ -60,11 +55,10 @@ protected:
                 {QStringLiteral("task"), QStringLiteral("15")},
                 {QStringLiteral("review"), review}};
     }
-    QString accountHost() const { return QStringLiteral("orbit.localhost:%1").arg(service.port()); }
     QString itemName() const { return QStringLiteral("QVVLann@") + accountHost(); }
     void storePassword(const QString& password = QStringLiteral("orbit-pa55"))
     {
-        keychain.store(itemName(), QStringLiteral("ann"), password);
+        storeSecret(itemName(), QStringLiteral("ann"), password);
     }
     void answerLists(const QByteArray& projects = Projects, const QByteArray& tickets = Tickets)
     {
@@ -87,15 +81,23 @@ protected:
         const QList<RecordedRequest> posts = requestsTo(TimeEntries);
         return posts.size() == 1 ? posts.first().body : QByteArray();
     }
-};
 
-TEST_F(UnfuddlePosterTest, PostSendsOneTimeEntryOnTheTicketWithInMemoryKeychain)
+    // What the shared post failures need.
+    void readyToPost() { storePassword(); }
+    void answerPostWith(int status, const QByteArray& body) { answerPost(status, body); }
+    static inline const PostOutcomes postOutcomes{
+        {{200, true}, {201, true}, {299, true}, {300, false}, {401, false}, {422, false}},
+        "<error/>"};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Unfuddle, PostFailures, UnfuddlePosterTest);
+
+TEST_F(UnfuddlePosterTest, PostSendsOneTimeEntryOnTheTicket)
 {
     storePassword();
     answerPost(201, "");
     ZRHeartbeat::setCurrentTime(5400);
     const QDateTime before = QDateTime::currentDateTime();
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("R&D <%@> at %@"))));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("R&D <%@> at %@"))));
     const QDateTime after = QDateTime::currentDateTime();
 
     ASSERT_EQ(service.requests().size(), 1);
@@ -132,7 +134,7 @@ TEST_F(UnfuddlePosterTest, TheDateCarriesTheLocalZonesOffset)
     }
 }
 
-TEST_F(UnfuddlePosterTest, HoursAreTheSecondsAsHoursWithSixDecimalsWithInMemoryKeychain)
+TEST_F(UnfuddlePosterTest, HoursAreTheSecondsAsHoursWithSixDecimals)
 {
     storePassword();
     answerPost();
@@ -143,36 +145,20 @@ TEST_F(UnfuddlePosterTest, HoursAreTheSecondsAsHoursWithSixDecimalsWithInMemoryK
     for (const auto& [seconds, hours] : cases) {
         ZRHeartbeat::setCurrentTime(seconds);
         service.clearRequests();
-        EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("no placeholder"))));
+        EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("no placeholder"))));
         EXPECT_EQ(element(sentEntry(), QStringLiteral("hours")), hours);
         EXPECT_EQ(element(sentEntry(), QStringLiteral("description")),
                   QStringLiteral("no placeholder"));
     }
 }
 
-TEST_F(UnfuddlePosterTest, OnlyAStatusFrom200To299IsASuccessWithInMemoryKeychain)
-{
-    storePassword();
-    const QPair<int, bool> cases[] = {{200, true},  {201, true},  {299, true},
-                                      {300, false}, {401, false}, {422, false}};
-    for (const auto& [status, success] : cases) {
-        answerPost(status, "<error/>");
-        EXPECT_EQ(poster->postWithDictionary(setup()), success) << status;
-    }
-    answerPost();
-    service.delayAnswers(5s);
-    ZRURLConnection::setTimeoutCap(0.3);
-    EXPECT_FALSE(poster->postWithDictionary(setup()));
-    EXPECT_TRUE(alerts.shown.isEmpty());
-}
-
-TEST_F(UnfuddlePosterTest, IdsAreOnePathSegmentAndTheAccountOneHostLabelWithInMemoryKeychain)
+TEST_F(UnfuddlePosterTest, IdsAreOnePathSegmentAndTheAccountOneHostLabel)
 {
     storePassword();
     QVariantMap odd = setup();
     odd.insert(QStringLiteral("project"), QStringLiteral("2/../x"));
     odd.insert(QStringLiteral("task"), QStringLiteral("15?y#z"));
-    EXPECT_FALSE(poster->postWithDictionary(odd));
+    EXPECT_FALSE(plugin->postWithDictionary(odd));
     ASSERT_EQ(service.requests().size(), 1);
     EXPECT_EQ(service.requests().first().target,
               QStringLiteral("/api/v1/projects/2%2F..%2Fx/tickets/15%3Fy%23z/time_entries"));
@@ -182,12 +168,12 @@ TEST_F(UnfuddlePosterTest, IdsAreOnePathSegmentAndTheAccountOneHostLabelWithInMe
          {QStringLiteral("evil.example/x?"), QStringLiteral("a b"), QString()}) {
         QVariantMap bad = setup();
         bad.insert(QStringLiteral("address"), account);
-        EXPECT_FALSE(poster->postWithDictionary(bad)) << account.toStdString();
+        EXPECT_FALSE(plugin->postWithDictionary(bad)) << account.toStdString();
     }
     EXPECT_TRUE(service.requests().isEmpty());
 }
 
-TEST_F(UnfuddlePosterTest, TheReviewLetsTheUserEditTheDescriptionWithInMemoryKeychain)
+TEST_F(UnfuddlePosterTest, TheReviewLetsTheUserEditTheDescription)
 {
     storePassword();
     answerPost();
@@ -199,19 +185,19 @@ TEST_F(UnfuddlePosterTest, TheReviewLetsTheUserEditTheDescriptionWithInMemoryKey
         description->setText(QStringLiteral("Reviewed <ok>"));
         modal->findChild<QPushButton*>(QStringLiteral("submitButton"))->click();
     });
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("Worked %@"), true)));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("Worked %@"), true)));
     EXPECT_EQ(shown, QStringLiteral("Worked 00:01:01"));
     EXPECT_EQ(element(sentEntry(), QStringLiteral("description")),
               QStringLiteral("Reviewed &lt;ok&gt;"));
 
     // Without review no window shows, and the description goes as made.
     service.clearRequests();
-    EXPECT_TRUE(poster->postWithDictionary(setup(QStringLiteral("Worked %@"), false)));
+    EXPECT_TRUE(plugin->postWithDictionary(setup(QStringLiteral("Worked %@"), false)));
     EXPECT_EQ(element(sentEntry(), QStringLiteral("description")),
               QStringLiteral("Worked 00:01:01"));
 }
 
-TEST_F(UnfuddlePosterTest, LoadingListsProjectsAndOpenTicketsInBothFormsWithInMemoryKeychain)
+TEST_F(UnfuddlePosterTest, LoadingListsProjectsAndOpenTicketsInBothForms)
 {
     storePassword();
     const QString ns = QStringLiteral(" xmlns=\"http://www.example.com/unfuddle\"");
@@ -225,7 +211,7 @@ TEST_F(UnfuddlePosterTest, LoadingListsProjectsAndOpenTicketsInBothFormsWithInMe
         else
             answerLists();
         service.clearRequests();
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         EXPECT_EQ(titles(popUp(QStringLiteral("_projectsPopupButton"))),
                   (QStringList{QStringLiteral("web=1"), QStringLiteral("m&t=2")}));
         EXPECT_EQ(titles(popUp(QStringLiteral("_tasksPopupButton"))), OpenTickets);
@@ -247,11 +233,11 @@ TEST_F(UnfuddlePosterTest, LoadingListsProjectsAndOpenTicketsInBothFormsWithInMe
     EXPECT_EQ(field(QStringLiteral("_postNameField"))->text(), QStringLiteral("Orbit tickets"));
     EXPECT_EQ(field(QStringLiteral("_postPasswordField"))->text(), QStringLiteral("orbit-pa55"));
     EXPECT_FALSE(checkBox(QStringLiteral("_reviewButton"))->isChecked());
-    EXPECT_TRUE(poster->validateDataConsistency());
+    EXPECT_TRUE(plugin->validateDataConsistency());
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(UnfuddlePosterTest, TheRecordedServiceListsWithInMemoryKeychain)
+TEST_F(UnfuddlePosterTest, TheRecordedServiceLists)
 {
     const QString projects = QStringLiteral("Unfuddle/projects.xml");
     const QString tickets = QStringLiteral("Unfuddle/tickets.xml");
@@ -266,7 +252,7 @@ TEST_F(UnfuddlePosterTest, TheRecordedServiceListsWithInMemoryKeychain)
                    recordedSample(tickets));
     QVariantMap recorded = setup();
     recorded.insert(QStringLiteral("project"), QStringLiteral("33041"));
-    poster->loadFromDictionary(recorded);
+    plugin->loadFromDictionary(recorded);
     EXPECT_EQ(titles(popUp(QStringLiteral("_projectsPopupButton"))),
               QStringList{QStringLiteral("desorteo=33041")});
     // Every listed ticket is open, and none of the sample's resolved or closed ones is.
@@ -282,7 +268,7 @@ TEST_F(UnfuddlePosterTest, TheRecordedServiceListsWithInMemoryKeychain)
     EXPECT_LT(open.size(), sample.nodesForXPath(QStringLiteral("tickets/ticket")).size());
 }
 
-TEST_F(UnfuddlePosterTest, AListThatFailsAlertsAndLeavesItsPopUpEmptyWithInMemoryKeychain)
+TEST_F(UnfuddlePosterTest, AListThatFailsAlertsAndLeavesItsPopUpEmpty)
 {
     storePassword();
     struct Case
@@ -301,7 +287,7 @@ TEST_F(UnfuddlePosterTest, AListThatFailsAlertsAndLeavesItsPopUpEmptyWithInMemor
                        c.body);
         service.clearRequests();
         alerts.shown.clear();
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         EXPECT_EQ(popUp(QStringLiteral("_projectsPopupButton"))->count(), 0) << c.what;
         EXPECT_EQ(popUp(QStringLiteral("_tasksPopupButton"))->count(), 0) << c.what;
         // Without a project no ticket list is asked for, and nothing more is shown.
@@ -319,7 +305,7 @@ TEST_F(UnfuddlePosterTest, AListThatFailsAlertsAndLeavesItsPopUpEmptyWithInMemor
     service.answer(QStringLiteral("GET"), QStringLiteral("/api/v1/projects/2/tickets.xml"), 503,
                    "");
     alerts.shown.clear();
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(popUp(QStringLiteral("_projectsPopupButton"))->count(), 2);
     EXPECT_EQ(popUp(QStringLiteral("_tasksPopupButton"))->count(), 0);
     ASSERT_EQ(alerts.shown.size(), 1);
@@ -330,70 +316,69 @@ TEST_F(UnfuddlePosterTest, AListThatFailsAlertsAndLeavesItsPopUpEmptyWithInMemor
     answerLists();
     service.delayAnswers(5s);
     ZRURLConnection::setTimeoutCap(0.3);
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     EXPECT_EQ(popUp(QStringLiteral("_projectsPopupButton"))->count(), 0);
     EXPECT_EQ(alerts.shown.size(), 1);
 }
 
-TEST_F(UnfuddlePosterTest, ANewSetupReviewsAndTheNameIsRequiredWithInMemoryKeychain)
+TEST_F(UnfuddlePosterTest, ANewSetupReviewsAndTheNameIsRequired)
 {
     storePassword();
     answerLists();
-    poster->loadFromDictionary(setup());
+    plugin->loadFromDictionary(setup());
     EXPECT_FALSE(checkBox(QStringLiteral("_reviewButton"))->isChecked());
-    poster->clearView();
+    plugin->clearView();
     EXPECT_TRUE(checkBox(QStringLiteral("_reviewButton"))->isChecked());
     for (const char* name : {"_postNameField", "_postTitleField", "_postAddressField",
                              "_postUsernameField", "_postPasswordField"})
         EXPECT_TRUE(field(QString::fromLatin1(name))->text().isEmpty()) << name;
     EXPECT_EQ(popUp(QStringLiteral("_projectsPopupButton"))->count(), 0);
-    const QVariantMap empty = poster->mutableDictionaryWithCurrentSetup();
+    const QVariantMap empty = plugin->mutableDictionaryWithCurrentSetup();
     EXPECT_EQ(empty.value(QStringLiteral("review")), QVariant(true));
     EXPECT_EQ(empty.value(QStringLiteral("project")), QString(""));
     EXPECT_EQ(empty.size(), 8);
 
     for (const char* name : {"_postNameField", "_postTitleField", "_postAddressField",
                              "_postPasswordField", "_postUsernameField"}) {
-        poster->loadFromDictionary(setup());
-        ASSERT_TRUE(poster->validateDataConsistency());
+        plugin->loadFromDictionary(setup());
+        ASSERT_TRUE(plugin->validateDataConsistency());
         field(QString::fromLatin1(name))->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
     for (const char* name : {"_projectsPopupButton", "_tasksPopupButton"}) {
-        poster->loadFromDictionary(setup());
+        plugin->loadFromDictionary(setup());
         popUp(QString::fromLatin1(name))->clear();
-        EXPECT_FALSE(poster->validateDataConsistency()) << name;
+        EXPECT_FALSE(plugin->validateDataConsistency()) << name;
     }
 }
 
-TEST_F(UnfuddlePosterTest, SavingKeepsThePasswordUnderTheAccountsHostNameWithInMemoryKeychain)
+TEST_F(UnfuddlePosterTest, SavingKeepsThePasswordUnderTheAccountsHostName)
 {
     storePassword();
     answerLists();
-    poster->loadFromDictionary(setup(QStringLiteral("Worked %@"), true));
-    EXPECT_EQ(poster->mutableDictionaryWithCurrentSetup(),
+    plugin->loadFromDictionary(setup(QStringLiteral("Worked %@"), true));
+    EXPECT_EQ(plugin->mutableDictionaryWithCurrentSetup(),
               setup(QStringLiteral("Worked %@"), true));
 
     field(QStringLiteral("_postPasswordField"))->setText(QStringLiteral("changed"));
     field(QStringLiteral("_postAddressField"))->setText(QStringLiteral("nova"));
-    poster->mutableDictionaryWithCurrentSetup();
-    EXPECT_EQ(keychain
-                  .find(QStringLiteral("QVVLann@nova.localhost:%1").arg(service.port()),
-                        QStringLiteral("ann"))
+    plugin->mutableDictionaryWithCurrentSetup();
+    EXPECT_EQ(keychainItem(QStringLiteral("QVVLann@nova.localhost:%1").arg(service.port()),
+                           QStringLiteral("ann"))
                   .password,
               QStringLiteral("changed"));
-    EXPECT_EQ(keychain.find(itemName(), QStringLiteral("ann")).password,
+    EXPECT_EQ(keychainItem(itemName(), QStringLiteral("ann")).password,
               QStringLiteral("orbit-pa55"));
 }
 
-TEST_F(UnfuddlePosterTest, TheLogShowsTheRequestsButNoPasswordWithInMemoryKeychain)
+TEST_F(UnfuddlePosterTest, TheLogShowsTheRequestsButNoPassword)
 {
     enableLogging();
     storePassword(QStringLiteral("Orbit-S3cret"));
     answerLists();
     answerPost(201, "");
-    poster->loadFromDictionary(setup());
-    EXPECT_TRUE(poster->postWithDictionary(poster->mutableDictionaryWithCurrentSetup()));
+    plugin->loadFromDictionary(setup());
+    EXPECT_TRUE(plugin->postWithDictionary(plugin->mutableDictionaryWithCurrentSetup()));
     const QString log = loggedLines().join(u'\n');
     for (const QString& expected :
          {QStringLiteral("ZRUnfuddlePoster: getting projects for ann at orbit"),

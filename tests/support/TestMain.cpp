@@ -11,8 +11,9 @@ namespace {
 
 TestSession* runningSession = nullptr;
 
-// Runs this program again through tests/with-test-session, which starts the keyring.
-int runAgainWithKeyring(int argc, char** argv)
+// Runs this program again through tests/with-test-session, which starts the keyring, with
+// the arguments it was given (the test filter among them).
+int runAgainWithKeyring(const std::vector<char*>& given)
 {
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) < 0) {
@@ -22,8 +23,7 @@ int runAgainWithKeyring(int argc, char** argv)
     setenv("VELMORA_TEST_OWN_KEYRING", "1", 1);
     std::vector<char*> arguments{const_cast<char*>(VELMORA_WITH_TEST_SESSION),
                                  const_cast<char*>("--no-display"), self};
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(argv[i]);
+    arguments.insert(arguments.end(), given.begin() + 1, given.end());
     arguments.push_back(nullptr);
     execv(VELMORA_WITH_TEST_SESSION, arguments.data());
     std::perror("cannot start " VELMORA_WITH_TEST_SESSION);
@@ -40,10 +40,11 @@ TestSession& testSession()
 int main(int argc, char** argv)
 {
     const TestProgramKind& kind = testProgramKind();
+    const std::vector<char*> given(argv, argv + argc); // before the test flags are taken out
     testing::InitGoogleTest(&argc, argv);
     const bool listing = GTEST_FLAG_GET(list_tests);
     if (kind.ownKeyring && !listing && !qEnvironmentVariableIsSet("VELMORA_TEST_OWN_KEYRING"))
-        return runAgainWithKeyring(argc, argv);
+        return runAgainWithKeyring(given);
 
     // Listing the tests needs no session.
     TestSession session(listing ? TestSession::Parts() : kind.session, kind.screen);

@@ -58,3 +58,8 @@ QStringList PostingTestEnvironment::loggedLines()
 {
     return g_lines;
 }
+
+QString PostingTestEnvironment::basic(const QString& credentials)
+{
+    return QStringLiteral("Basic ") + QString::fromLatin1(credentials.toUtf8().toBase64());
+}

@@ -22,6 +22,8 @@ protected:
     // Turns the debug log on as a new launch would see it and keeps every line written.
     void enableLogging();
     static QStringList loggedLines();
+    // The Authorization header of Basic authentication with "user:password".
+    static QString basic(const QString& credentials);
 
     ServiceDouble service;
 };

@@ -27,6 +27,7 @@ struct ServiceDouble::State
     std::condition_variable stopping;
     bool stopped = false;
     std::chrono::milliseconds delay{0};
+    QString delayedMethod;                                        // empty: every method
     std::function<bool()> released;                               // answers wait until it says so
     QMap<QString, Answer> answers;                                // "METHOD path"
     QList<QPair<QPair<QString, QByteArray>, Answer>> bodyAnswers; // ("METHOD path", marker)
@@ -63,7 +64,8 @@ struct ServiceDouble::State
                     break;
                 }
             }
-            wait = delay;
+            if (delayedMethod.isEmpty() || delayedMethod == recorded.method)
+                wait = delay;
         }
         if (wait.count() > 0) {
             std::unique_lock lock(mutex);
@@ -150,10 +152,11 @@ void ServiceDouble::answerWithFixture(const QString& method, const QString& path
     answer(method, path, status, ServiceDouble::fixture(fixture));
 }
 
-void ServiceDouble::delayAnswers(std::chrono::milliseconds delay)
+void ServiceDouble::delayAnswers(std::chrono::milliseconds delay, const QString& method)
 {
     std::lock_guard lock(_state->mutex);
     _state->delay = delay;
+    _state->delayedMethod = method;
 }
 
 void ServiceDouble::holdAnswersUntil(std::function<bool()> released)
@@ -182,7 +185,10 @@ int ServiceDouble::closedPort()
 
 QString ServiceDouble::fixturesFolder()
 {
-    return QStringLiteral(VELMORA_SERVICE_FIXTURES);
+    // VELMORA_SERVICE_FIXTURES in the environment points elsewhere, to try the tests as a
+    // clone of the project alone runs them (a folder that does not exist).
+    const QString chosen = qEnvironmentVariable("VELMORA_SERVICE_FIXTURES");
+    return chosen.isEmpty() ? QStringLiteral(VELMORA_SERVICE_FIXTURES) : chosen;
 }
 
 QString ServiceDouble::whyNoFixture(const QString& relativePath)

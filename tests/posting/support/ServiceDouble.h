@@ -50,8 +50,9 @@ public:
     // A recorded service answer from the shared fixtures folder ("Harvest/projects.xml").
     void answerWithFixture(const QString& method, const QString& path, const QString& fixture,
                            int status = 200);
-    // Holds every answer back this long (a slow or hung service).
-    void delayAnswers(std::chrono::milliseconds delay);
+    // Holds every answer back this long (a slow or hung service), or only the answers to
+    // requests of one method (a service that hangs on a post but not on what comes before).
+    void delayAnswers(std::chrono::milliseconds delay, const QString& method = {});
     // Holds every answer back until `released` answers true (a service that answers once
     // the test has seen what it wanted meanwhile); asked from the server's threads.
     void holdAnswersUntil(std::function<bool()> released);
