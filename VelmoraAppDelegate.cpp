@@ -28,20 +28,14 @@
 #include <QMenu>
 #include <QTimer>
 
+using velmora::showAlert;
+
 namespace {
 VelmoraAppDelegate* _appDel = nullptr;
 
 void postTaskListUpdated()
 {
     velmora::ZRNotifier::post(QLatin1String(velmora::ZRTaskListUpdated));
-}
-
-void showAlert(const QString& message, const QString& informative)
-{
-    velmora::Alert alert;
-    alert.messageText = message;
-    alert.informativeText = informative;
-    velmora::PlatformServices::current().alerts().run(alert);
 }
 } // namespace
 

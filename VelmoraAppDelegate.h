@@ -77,6 +77,8 @@ public:
     // Where the idle check reads the idle time: the desktop's own source, found on the
     // first check, unless one was set here.
     void setIdleTimeSource(std::unique_ptr<velmora::IdleTimeSource> source);
+    // Before launch: a started sensor to use instead of the one the factory would find.
+    void setMotionSensor(std::unique_ptr<velmora::MotionSensor> sensor);
     velmora::IdleTimeSource* idleTimeSource();
     double idleTimeInterval() const;
     // The idle question's project chooser, present only while the question is shown.

@@ -4,6 +4,7 @@
 
 #include "PlatformServices.h"
 #include "SystemLog.h"
+#include "ZRCoreServices.h"
 #include "ZRGeneralPreferencesPane.h"
 #include "ZRGlobalShortcut.h"
 #include "ZRHeartbeat.h"
@@ -16,15 +17,7 @@
 
 #include <QCoreApplication>
 
-namespace {
-void showAlert(const QString& message, const QString& informative)
-{
-    velmora::Alert alert;
-    alert.messageText = message;
-    alert.informativeText = informative;
-    velmora::PlatformServices::current().alerts().run(alert);
-}
-} // namespace
+using velmora::showAlert;
 
 ZRPreferencesWindow* VelmoraAppDelegate::preferencesWindow()
 {
@@ -43,7 +36,7 @@ ZRPreferencesWindow* VelmoraAppDelegate::preferencesWindow()
     connect(this, &QObject::destroyed, window, [window] { delete window; });
 
     ZRProjectSheet* sheet = window->postSetupPanel();
-    ZRVelmoraPreferencesLoader::setEditingProjectProvider(
+    ZRCoreServices::current().setEditingProjectProvider(
         [guarded = QPointer<ZRProjectSheet>(sheet)] { return guarded && guarded->isVisible(); });
 
     if (_globalShortcut) {
@@ -70,7 +63,7 @@ void VelmoraAppDelegate::_installGlobalShortcut()
     if (!_globalShortcut)
         _globalShortcut = new ZRGlobalShortcut(nullptr, this);
     ZRGlobalShortcut* shortcut = _globalShortcut;
-    ZRVelmoraPreferencesLoader::setShortcutRegistrar(
+    ZRCoreServices::current().setShortcutRegistrar(
         [guarded = QPointer<ZRGlobalShortcut>(shortcut)](const QVariant& combination) {
             if (guarded)
                 guarded->_reregisterKeyCombo(combination);

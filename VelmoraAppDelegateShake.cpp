@@ -2,21 +2,31 @@
 
 #include "VelmoraAppDelegate.h"
 
-#include "IioAccelerometer.h"
+#include "MotionSensorFactory.h"
 #include "SettingsStore.h"
+#include "SystemLog.h"
 #include "ZRHeartbeat.h"
 #include "ZRVelmoraPreferencesLoader.h"
 
 void VelmoraAppDelegate::_startMotionSensor()
 {
-    auto sensor = std::make_unique<velmora::IioAccelerometer>();
-    if (!sensor->start([this](const QString& line) { smsSensorLog(line); }))
-        return; // no sensor: shakes are never looked at, and nothing is said
-    sensor->loadCalibration(
+    if (!_motionSensor) { // a test may have handed in its own
+        velmora::MotionSensorFactory::Choice choice = velmora::MotionSensorFactory::create(
+            [this](const QString& line) { smsSensorLog(line); });
+        velmora::systemLog(QStringLiteral("Motion sensor: ") + choice.reason);
+        if (!choice.backend)
+            return; // no sensor: shakes are never looked at
+        _motionSensor = std::move(choice.backend);
+    }
+    _motionSensor->loadCalibration(
         velmora::SettingsStore::defaults().value(QVMotionCalibrationDefaultsKey).toMap());
-    _motionSensor = std::move(sensor);
     smsInitialized = true;
     addHousekeepingTask([this] { smsSensorUpdate(); });
+}
+
+void VelmoraAppDelegate::setMotionSensor(std::unique_ptr<velmora::MotionSensor> sensor)
+{
+    _motionSensor = std::move(sensor);
 }
 
 void VelmoraAppDelegate::smsSensorLog(const QString&)

@@ -4,6 +4,7 @@
 //
 //   <build>/bench/bench_pill_redraw [ticks]       (default 20000)
 #include "StatusItem.h"
+#include "ZRCoreServices.h"
 #include "ZRHeartbeat.h"
 #include "ZRTimeTransformer.h"
 #include "ZRVelmoraStatusView.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const ZRCoreServices core; // the clock the pill joins
     const int ticks = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
     QTemporaryDir folder;
     QSettings defaults(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);

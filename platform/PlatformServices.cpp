@@ -36,4 +36,12 @@ bool PlatformServices::isWired()
     return g_current != nullptr;
 }
 
+void showAlert(const QString& message, const QString& informative)
+{
+    Alert alert;
+    alert.messageText = message;
+    alert.informativeText = informative;
+    PlatformServices::current().alerts().run(alert);
+}
+
 } // namespace velmora

@@ -35,4 +35,7 @@ private:
     PlatformServices* _previous;
 };
 
+// A message and its informative text with one OK button, through the alerts in use.
+void showAlert(const QString& message, const QString& informative);
+
 } // namespace velmora

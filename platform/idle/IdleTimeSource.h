@@ -13,7 +13,7 @@ class IdleTimeSource
 public:
     virtual ~IdleTimeSource() = default;
 
-    // Shown in the About and General panes: which source is in use ("none" when none is).
+    // Which source this is, for the log and the factory's reason.
     virtual QString name() const = 0;
 
     // The source answered when it was set up. A source that is not available answers

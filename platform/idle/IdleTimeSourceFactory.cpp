@@ -7,22 +7,12 @@
 #include "ExtIdleNotifyIdleSource.h"
 #endif
 
+#include <QStringList>
+
 #include <functional>
 #include <vector>
 
 namespace velmora {
-
-namespace {
-
-class NoIdleSource : public IdleTimeSource
-{
-public:
-    QString name() const override { return IdleTimeSourceFactory::noneName(); }
-    bool isAvailable() const override { return false; }
-    std::optional<double> idleSeconds() override { return std::nullopt; }
-};
-
-} // namespace
 
 IdleTimeSourceFactory::Environment IdleTimeSourceFactory::currentEnvironment()
 {
@@ -33,12 +23,7 @@ IdleTimeSourceFactory::Environment IdleTimeSourceFactory::currentEnvironment()
     return environment;
 }
 
-QString IdleTimeSourceFactory::noneName()
-{
-    return QStringLiteral("none");
-}
-
-std::unique_ptr<IdleTimeSource> IdleTimeSourceFactory::create(const Environment& environment)
+IdleTimeSourceFactory::Choice IdleTimeSourceFactory::create(const Environment& environment)
 {
     using Candidate = std::function<std::unique_ptr<IdleTimeSource>()>;
     std::vector<Candidate> candidates;
@@ -62,12 +47,22 @@ std::unique_ptr<IdleTimeSource> IdleTimeSourceFactory::create(const Environment&
             [&] { return std::make_unique<ExtIdleNotifyIdleSource>(environment.waylandDisplay); });
 #endif
 
+    QStringList tried;
     for (const Candidate& make : candidates) {
         std::unique_ptr<IdleTimeSource> source = make();
-        if (source->isAvailable())
-            return source;
+        if (source->isAvailable()) {
+            Choice choice;
+            choice.reason = source->name() + QStringLiteral(" answers");
+            choice.backend = std::move(source);
+            return choice;
+        }
+        tried.append(source->name());
     }
-    return std::make_unique<NoIdleSource>();
+    Choice none;
+    none.reason = tried.isEmpty()
+                      ? QStringLiteral("none: no X11 display, session bus or Wayland display")
+                      : QStringLiteral("none: no answer from the %1").arg(tried.join(u", "));
+    return none;
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackendChoice.h"
 #include "IdleTimeSource.h"
 
 #include <QDBusConnection>
@@ -11,8 +12,8 @@ namespace velmora {
 
 // Picks the first idle source that answers on this desktop. On X11 that is the X
 // server's own count; on Wayland the compositor's: GNOME's idle monitor, the
-// freedesktop screen saver service (KDE), then ext-idle-notify-v1. When none answers the
-// result is a source named "none" that is not available.
+// freedesktop screen saver service (KDE), then ext-idle-notify-v1. When none answers
+// there is no backend, and the reason says which were tried.
 class IdleTimeSourceFactory
 {
 public:
@@ -26,11 +27,10 @@ public:
     // The environment of this process: $DISPLAY, $WAYLAND_DISPLAY, the session bus.
     static Environment currentEnvironment();
 
-    static std::unique_ptr<IdleTimeSource> create(const Environment& environment);
-    static std::unique_ptr<IdleTimeSource> create() { return create(currentEnvironment()); }
+    using Choice = BackendChoice<IdleTimeSource>;
 
-    // The name of the source that stands for "no idle time on this desktop".
-    static QString noneName();
+    static Choice create(const Environment& environment);
+    static Choice create() { return create(currentEnvironment()); }
 };
 
 } // namespace velmora

@@ -74,13 +74,7 @@ void say(const MotionSensor::LogReceiver& log, const QString& line)
 
 } // namespace
 
-IioAccelerometer::IioAccelerometer(const QString& root) : _root(root)
-{
-    if (_root.isEmpty())
-        _root = qEnvironmentVariable("VELMORA_IIO_ROOT");
-    if (_root.isEmpty())
-        _root = QStringLiteral("/sys/bus/iio/devices");
-}
+IioAccelerometer::IioAccelerometer(const QString& root) : _root(root) {}
 
 bool IioAccelerometer::start(const LogReceiver& log)
 {

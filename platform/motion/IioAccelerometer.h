@@ -16,9 +16,8 @@ namespace velmora {
 class IioAccelerometer : public MotionSensor
 {
 public:
-    // root: the folder holding the iio:deviceN entries. Empty: $VELMORA_IIO_ROOT when
-    // set, else /sys/bus/iio/devices.
-    explicit IioAccelerometer(const QString& root = QString());
+    // root: the folder holding the iio:deviceN entries (MotionSensorFactory says which).
+    explicit IioAccelerometer(const QString& root);
 
     bool start(const LogReceiver& log = LogReceiver()) override;
     QString name() const override;

@@ -1,6 +1,7 @@
 #include "ZRHeartbeat.h"
 
 #include "PlatformServices.h"
+#include "ZRCoreServices.h"
 #include "ZRNotifier.h"
 #include "ZRTimeTransformer.h"
 #include "ZRVein.h"
@@ -13,8 +14,7 @@ ZRHeartbeat::~ZRHeartbeat() = default;
 
 ZRHeartbeat& ZRHeartbeat::sharedHeartbeat()
 {
-    static ZRHeartbeat* heartbeat = new ZRHeartbeat; // lives as long as the process
-    return *heartbeat;
+    return ZRCoreServices::current().heartbeat();
 }
 
 std::uint64_t ZRHeartbeat::currentTime()

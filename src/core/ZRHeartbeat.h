@@ -11,8 +11,9 @@
 
 class QTimer;
 
-// The one clock of the program: whole seconds on the current project, one added per
-// timer firing while it runs, and the time text handed to the veins on every tick.
+// The one clock of the program (ZRCoreServices owns it): whole seconds on the current
+// project, one added per timer firing while it runs, and the time text handed to the
+// veins on every tick.
 class ZRHeartbeat : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,7 @@ public:
     ~ZRHeartbeat() override;
 
 private:
+    friend class ZRCoreServices;
     ZRHeartbeat();
     void _updateTime();
     void _notifyVeins();

@@ -1,11 +1,12 @@
 #include "ZRNotifier.h"
 
+#include "ZRCoreServices.h"
+
 namespace velmora {
 
 ZRNotifier& ZRNotifier::instance()
 {
-    static ZRNotifier notifier;
-    return notifier;
+    return ZRCoreServices::current().notifier();
 }
 
 void ZRNotifier::post(const QString& name)

@@ -3,13 +3,16 @@
 #include <QObject>
 #include <QString>
 
+class ZRCoreServices;
+
 namespace velmora {
 
 inline constexpr const char* ZRHeartbeatChangedNotification = "ZRHeartbeatChangedNotification";
 inline constexpr const char* ZRTaskListUpdated = "ZRTaskListUpdated";
 
-// The process-wide notification centre: a signal per notification name, posted
-// without an object. Observers connect to the named signal (or to posted()).
+// The notification centre of the running program (ZRCoreServices owns it): a signal per
+// notification name, posted without an object. Observers connect to the named signal
+// (or to posted()).
 class ZRNotifier : public QObject
 {
     Q_OBJECT
@@ -23,6 +26,7 @@ signals:
     void taskListUpdated();
 
 private:
+    friend class ::ZRCoreServices;
     ZRNotifier() = default;
 };
 

@@ -4,12 +4,12 @@
 #include "QVTaskLibrary.h"
 #include "SettingsStore.h"
 #include "SystemLog.h"
+#include "ZRCoreServices.h"
 #include "ZRDefaultsKeys.h"
 #include "ZRNotifier.h"
 
 #include "PlistConversion.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <optional>
@@ -20,20 +20,10 @@ const char* const QVAdminRequirementKeychainItem =
     "JNIsmjpjfKfumoocvCkaqoUkcvizsfUxzVhxthQkkuzoobugfi";
 
 namespace {
-ZRVelmoraPreferencesLoader* g_preferences = nullptr;
-bool g_adminRequirementRead = false;
-bool g_adminRequired = false;
-bool g_adminRequirementFailureLogged = false;
-ZRVelmoraPreferencesLoader::ShortcutRegistrar g_shortcutRegistrar;
-std::function<bool()> g_editingProject;
-
 void tellUser(const QString& message, const QString& details)
 {
     velmora::systemLog(message + QLatin1Char(' ') + details);
-    velmora::Alert alert;
-    alert.messageText = message;
-    alert.informativeText = details;
-    velmora::PlatformServices::current().alerts().run(alert);
+    velmora::showAlert(message, details);
 }
 
 // A write only for a value that changed: QSettings writes the file for any value set,
@@ -84,32 +74,16 @@ ZRVelmoraPreferencesLoader::ZRVelmoraPreferencesLoader()
 {
 }
 
-ZRVelmoraPreferencesLoader::~ZRVelmoraPreferencesLoader()
-{
-    if (g_preferences == this)
-        g_preferences = nullptr;
-}
+ZRVelmoraPreferencesLoader::~ZRVelmoraPreferencesLoader() = default;
 
 ZRVelmoraPreferencesLoader& ZRVelmoraPreferencesLoader::sharedPreferences()
 {
-    if (!g_preferences) {
-        g_preferences = new ZRVelmoraPreferencesLoader; // lives as long as the process
-        if (auto* app = QCoreApplication::instance()) {
-            QObject::connect(app, &QCoreApplication::aboutToQuit, g_preferences,
-                             [] { g_preferences->savePreferences(); });
-        }
-        g_preferences->loadPreferences();
-        // Whatever changes the library (the outline, the project sheet) reaches the
-        // disk at once, not only when the window closes or the program quits.
-        QObject::connect(&velmora::ZRNotifier::instance(), &velmora::ZRNotifier::taskListUpdated,
-                         g_preferences, [] { g_preferences->saveSoon(); });
-    }
-    return *g_preferences;
+    return ZRCoreServices::current().preferences();
 }
 
 ZRVelmoraPreferencesLoader* ZRVelmoraPreferencesLoader::existingPreferences()
 {
-    return g_preferences;
+    return ZRCoreServices::current().existingPreferences();
 }
 
 QList<QVTaskNodeData*> ZRVelmoraPreferencesLoader::tasks()
@@ -119,23 +93,13 @@ QList<QVTaskNodeData*> ZRVelmoraPreferencesLoader::tasks()
 
 bool ZRVelmoraPreferencesLoader::editingProject()
 {
-    return g_editingProject && g_editingProject();
-}
-
-void ZRVelmoraPreferencesLoader::setEditingProjectProvider(std::function<bool()> provider)
-{
-    g_editingProject = std::move(provider);
-}
-
-void ZRVelmoraPreferencesLoader::setShortcutRegistrar(ShortcutRegistrar registrar)
-{
-    g_shortcutRegistrar = std::move(registrar);
+    return ZRCoreServices::current().editingProject();
 }
 
 void ZRVelmoraPreferencesLoader::_reregisterKeyCombo()
 {
-    if (g_shortcutRegistrar)
-        g_shortcutRegistrar(keyboardShortcut);
+    if (const auto& registrar = ZRCoreServices::current().shortcutRegistrar())
+        registrar(keyboardShortcut);
     saveSoon(); // a new shortcut is kept at once, not only when the window closes
 }
 
@@ -156,30 +120,31 @@ void markAdminRequirement(bool required)
 ZRVelmoraPreferencesLoader::AdminRequirement
 ZRVelmoraPreferencesLoader::adminRequirement(QString* why)
 {
-    if (g_adminRequirementRead)
-        return g_adminRequired ? AdminRequirement::Required : AdminRequirement::NotRequired;
+    ZRAdminRequirementState& state = ZRCoreServices::current().adminRequirement();
+    if (state.read)
+        return state.required ? AdminRequirement::Required : AdminRequirement::NotRequired;
     const QString item = QString::fromLatin1(QVAdminRequirementKeychainItem);
     const velmora::Keychain::Lookup lookup =
         velmora::PlatformServices::current().keychain().find(item, item);
     switch (lookup.status) {
     case velmora::Keychain::Status::Ok:
-        g_adminRequired = lookup.password == QLatin1String("1");
+        state.required = lookup.password == QLatin1String("1");
         break;
     case velmora::Keychain::Status::NotFound:
-        g_adminRequired = false;
+        state.required = false;
         break;
     default: {
         // Not cached: the keychain may answer next time (unlocked, started).
         const bool markedOn = velmora::SettingsStore::defaults()
                                   .value(QVAdminRequirementMarkDefaultsKey, false)
                                   .toBool();
-        if (!g_adminRequirementFailureLogged)
+        if (!state.failureLogged)
             velmora::systemLog(
                 QStringLiteral("Whether the administrator must allow starting and stopping the "
                                "timer could not be read (%1); it was last known to be %2.")
                     .arg(lookup.error,
                          markedOn ? QStringLiteral("required") : QStringLiteral("not required")));
-        g_adminRequirementFailureLogged = true;
+        state.failureLogged = true;
         if (!markedOn)
             return AdminRequirement::NotRequired;
         if (why)
@@ -187,10 +152,10 @@ ZRVelmoraPreferencesLoader::adminRequirement(QString* why)
         return AdminRequirement::Unknown;
     }
     }
-    g_adminRequirementRead = true;
-    g_adminRequirementFailureLogged = false;
-    markAdminRequirement(g_adminRequired);
-    return g_adminRequired ? AdminRequirement::Required : AdminRequirement::NotRequired;
+    state.read = true;
+    state.failureLogged = false;
+    markAdminRequirement(state.required);
+    return state.required ? AdminRequirement::Required : AdminRequirement::NotRequired;
 }
 
 bool ZRVelmoraPreferencesLoader::requiresAdminPassword()
@@ -205,8 +170,9 @@ bool ZRVelmoraPreferencesLoader::setRequiresAdminPassword(bool required, QString
     if (velmora::PlatformServices::current().keychain().store(item, item, value, error) !=
         velmora::Keychain::Status::Ok)
         return false;
-    g_adminRequired = required;
-    g_adminRequirementRead = true;
+    ZRAdminRequirementState& state = ZRCoreServices::current().adminRequirement();
+    state.required = required;
+    state.read = true;
     markAdminRequirement(required);
     return true;
 }
@@ -238,8 +204,9 @@ void ZRVelmoraPreferencesLoader::loadPreferences()
     _libraryAsSeen = store.value(QVTaskDataDefaultsKey).toByteArray();
     _noteFileAsSeen();
     keyboardShortcut = store.value(QVKeyboardShortcutDefaultsKey);
-    if (hasKeyAndModifiers(keyboardShortcut) && g_shortcutRegistrar)
-        g_shortcutRegistrar(keyboardShortcut);
+    const auto& registrar = ZRCoreServices::current().shortcutRegistrar();
+    if (hasKeyAndModifiers(keyboardShortcut) && registrar)
+        registrar(keyboardShortcut);
 
     velmora::ZRNotifier::post(QLatin1String(velmora::ZRTaskListUpdated));
 
@@ -329,15 +296,4 @@ void ZRVelmoraPreferencesLoader::_keepLibraryWrittenElsewhere()
 void ZRVelmoraPreferencesLoader::_noteFileAsSeen()
 {
     _fileStamp = fileStamp(velmora::SettingsStore::filePath());
-}
-
-void ZRVelmoraPreferencesLoader::resetForTesting()
-{
-    delete g_preferences;
-    g_preferences = nullptr;
-    g_adminRequirementRead = false;
-    g_adminRequired = false;
-    g_adminRequirementFailureLogged = false;
-    g_shortcutRegistrar = nullptr;
-    g_editingProject = nullptr;
 }

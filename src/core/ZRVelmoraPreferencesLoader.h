@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 
 class QVTaskLibrary;
@@ -18,7 +17,8 @@ class ZRVelmoraPreferencesLoader : public QObject
 public:
     ~ZRVelmoraPreferencesLoader() override;
 
-    static ZRVelmoraPreferencesLoader& sharedPreferences(); // created and loaded on first call
+    // The running program's (ZRCoreServices), made and loaded on first call.
+    static ZRVelmoraPreferencesLoader& sharedPreferences();
     static ZRVelmoraPreferencesLoader* existingPreferences();
     static QList<QVTaskNodeData*> tasks();
     static bool editingProject();
@@ -46,23 +46,18 @@ public:
     bool showDockIcon = true;
     bool resetTimerUponPosting = false;
 
-    // The stored shortcut (under "KeyboardShortcut"), handed to the hot-key service.
+    // The stored shortcut (under "KeyboardShortcut"), handed to the hot-key service
+    // through the registrar of ZRCoreServices.
     QVariant keyboardShortcut;
-    using ShortcutRegistrar = std::function<void(const QVariant& combination)>;
-    static void setShortcutRegistrar(ShortcutRegistrar registrar);
     // Hands keyboardShortcut to the registrar again (the recorder took a new one; an
     // empty one removes the registration).
     void _reregisterKeyCombo();
-    // The project sheet says whether it is visible.
-    static void setEditingProjectProvider(std::function<bool()> provider);
-
-    // Forget every process-wide value (tests start each case afresh).
-    static void resetForTesting();
 
 signals:
     void preferencesLoaded();
 
 private:
+    friend class ZRCoreServices;
     ZRVelmoraPreferencesLoader();
     void _saveLibrary();
     // Someone else wrote another library into the file since this process read or wrote

@@ -45,14 +45,17 @@ ZRIdleQuestionController::~ZRIdleQuestionController() = default;
 void ZRIdleQuestionController::setIdleTimeSource(std::unique_ptr<velmora::IdleTimeSource> source)
 {
     _idleTimeSource = std::move(source);
+    _idleTimeSourceChosen = true;
 }
 
 velmora::IdleTimeSource* ZRIdleQuestionController::idleTimeSource()
 {
-    if (!_idleTimeSource) {
-        _idleTimeSource = velmora::IdleTimeSourceFactory::create();
-        if (_idleTimeSource)
-            velmora::systemLog(QStringLiteral("Idle time source: ") + _idleTimeSource->name());
+    if (!_idleTimeSourceChosen) {
+        velmora::IdleTimeSourceFactory::Choice choice = velmora::IdleTimeSourceFactory::create();
+        // Without a source the idle question is never asked; the log says why.
+        velmora::systemLog(QStringLiteral("Idle time source: ") + choice.reason);
+        _idleTimeSource = std::move(choice.backend);
+        _idleTimeSourceChosen = true;
     }
     return _idleTimeSource.get();
 }

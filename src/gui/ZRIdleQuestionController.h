@@ -55,6 +55,7 @@ private:
 
     Host _host;
     std::unique_ptr<velmora::IdleTimeSource> _idleTimeSource;
+    bool _idleTimeSourceChosen = false; // once chosen, none stays none for the run
     ZRIdleCheckSchedule _schedule;
     double _idleTimeInterval = 0;
     QPointer<ZRPullDownButton> _projectPopUpButton;

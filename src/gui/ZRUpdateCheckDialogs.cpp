@@ -11,15 +11,9 @@
 #include <QDesktopServices>
 #include <QTimer>
 
-namespace {
-void showAlert(const QString& message, const QString& informative)
-{
-    velmora::Alert alert;
-    alert.messageText = message;
-    alert.informativeText = informative;
-    velmora::PlatformServices::current().alerts().run(alert);
-}
+using velmora::showAlert;
 
+namespace {
 // The feed is fetched like everything else the program fetches: TLS verified, proxies
 // honoured, the interface repainting while it waits.
 bool fetchFeed(const QUrl& feed, QByteArray* body, QString* error)

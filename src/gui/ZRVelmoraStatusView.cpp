@@ -61,17 +61,19 @@ ZRVelmoraStatusView::ZRVelmoraStatusView(velmora::StatusItem* statusItem, QObjec
 ZRVelmoraStatusView::ZRVelmoraStatusView(velmora::StatusItem* statusItem, QSettings& defaults,
                                          QObject* parent)
     : QObject(parent), _defaults(defaults), _preferredSize(sizeForDefaults(defaults)),
-      _isRunningInModalMode([] { return QGuiApplication::modalWindow() != nullptr; })
+      _isRunningInModalMode([] { return QGuiApplication::modalWindow() != nullptr; }),
+      _heartbeat(&ZRHeartbeat::sharedHeartbeat())
 {
     setStatusItem(statusItem);
     // Hands over the last time text at once, which draws the first picture.
-    ZRHeartbeat::sharedHeartbeat().addVein(this);
+    _heartbeat->addVein(this);
     _redraw();
 }
 
 ZRVelmoraStatusView::~ZRVelmoraStatusView()
 {
-    ZRHeartbeat::sharedHeartbeat().removeVein(this);
+    if (_heartbeat) // the clock may have ended first, with the world that made it
+        _heartbeat->removeVein(this);
 }
 
 QSize ZRVelmoraStatusView::sizeForDefaults(const QSettings& defaults)

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class ZRHeartbeat;
+
 class QSettings;
 
 // The menu-bar timer: the running time as light text on a small dark rounded pill,
@@ -103,6 +105,7 @@ private:
     QPointer<velmora::StatusItem> _statusItem;
     QSize _preferredSize;
     std::function<bool()> _isRunningInModalMode;
+    QPointer<ZRHeartbeat> _heartbeat; // the clock this view joined as a vein
     std::function<QString()> _projectName;
     std::optional<Look> _drawn;
     QString _labelSent;

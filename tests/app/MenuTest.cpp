@@ -138,7 +138,7 @@ TEST_F(MenuTest, StatusMenuFollowsTheClockTheProjectAndItsPostingSetup)
             ASSERT_TRUE(ZRHeartbeat::start());
         }
         const bool editing = c.editing;
-        ZRVelmoraPreferencesLoader::setEditingProjectProvider([editing] { return editing; });
+        core->setEditingProjectProvider([editing] { return editing; });
 
         std::unique_ptr<QMenu> status(VelmoraAppDelegate::statusItemMenu());
         EXPECT_EQ(describe(status.get()), c.head + kTail);

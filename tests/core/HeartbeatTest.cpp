@@ -145,7 +145,7 @@ TEST_F(HeartbeatTest, AKeychainThatCannotBeReadKeepsTheLockShut)
         SetUp();
         requireAdministrator(c.requirementOn);
         ZRVelmoraPreferencesLoader::requiresAdminPassword(); // read once while it works
-        ZRVelmoraPreferencesLoader::resetForTesting();       // the next start of the program
+        startAgain();                                        // the next start of the program
         authorizer.setGrants(true);
         const int asked = authorizer.callCount();
         keychain.setUnavailable(QStringLiteral("The keyring is locked."));

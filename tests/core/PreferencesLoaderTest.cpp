@@ -52,7 +52,7 @@ TEST_F(PreferencesLoaderTest, LegacyListMigratesInOrderAndIsWrittenOnlyAtSave)
     EXPECT_EQ(storedValue("Tasks").toList().size(), 3); // left in the store
 
     // The next start reads the archive, not the legacy list.
-    ZRVelmoraPreferencesLoader::resetForTesting();
+    startAgain();
     velmora::SettingsStore::reopen();
     EXPECT_EQ(ZRVelmoraPreferencesLoader::sharedPreferences().library().namesOfTasks(),
               (QStringList{"One", "Two", "Three"}));
@@ -68,7 +68,7 @@ TEST_F(PreferencesLoaderTest, GeneralSettingsRoundTrip)
     EXPECT_EQ(storedValue(QVShakingDisabledDefaultsKey), QVariant(true));
     EXPECT_EQ(storedValue(QVResetTimerUponPostingDefaultsKey), QVariant(true));
 
-    ZRVelmoraPreferencesLoader::resetForTesting();
+    startAgain();
     velmora::SettingsStore::reopen();
     ZRVelmoraPreferencesLoader& again = ZRVelmoraPreferencesLoader::sharedPreferences();
     EXPECT_FALSE(again.allowShaking);
@@ -105,7 +105,7 @@ TEST_F(PreferencesLoaderTest, AdministratorRequirementFollowsTheKeychainItem)
         bool required;
     } cases[] = {{nullptr, false}, {"1", true}, {"0", false}, {"", false}, {"yes", false}};
     for (const auto& c : cases) {
-        ZRVelmoraPreferencesLoader::resetForTesting();
+        startAgain();
         keychain.remove(item, item);
         if (c.stored)
             keychain.store(item, item, QString::fromLatin1(c.stored));
@@ -113,16 +113,16 @@ TEST_F(PreferencesLoaderTest, AdministratorRequirementFollowsTheKeychainItem)
             << (c.stored ? c.stored : "<none>");
     }
 
-    ZRVelmoraPreferencesLoader::resetForTesting();
+    startAgain();
     keychain.setUnavailable(QStringLiteral("no keychain"));
     EXPECT_EQ(ZRVelmoraPreferencesLoader::adminRequirement(),
               ZRVelmoraPreferencesLoader::AdminRequirement::NotRequired)
         << "never known to be on";
     keychain.setUnavailable(QString());
 
-    ZRVelmoraPreferencesLoader::resetForTesting();
+    startAgain();
     ASSERT_TRUE(ZRVelmoraPreferencesLoader::setRequiresAdminPassword(true));
-    ZRVelmoraPreferencesLoader::resetForTesting(); // a new process reads the item again
+    startAgain(); // a new process reads the item again
     EXPECT_TRUE(ZRVelmoraPreferencesLoader::requiresAdminPassword());
 }
 

@@ -15,9 +15,15 @@ make_home() {
 start_velmora() {
   "$velmora" >>"$log" 2>&1 &
   pid=$!
-  for _ in $(seq 100); do
+  wait_for_answer "at start"
+}
+
+# Waits until the running program ($pid) answers on the session bus; $1 says when, for
+# the message should it end first.
+wait_for_answer() {
+  for _ in $(seq 150); do
     "$velmora" status >/dev/null 2>&1 && return 0
-    kill -0 "$pid" 2>/dev/null || fail "velmora exited at start"
+    kill -0 "$pid" 2>/dev/null || fail "velmora exited $1"
     sleep 0.2
   done
   fail "velmora did not answer on the session bus"

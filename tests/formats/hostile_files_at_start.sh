@@ -24,15 +24,6 @@ wait_for_alert() {
   fail "no alert at start"
 }
 
-wait_for_answer() {
-  for _ in $(seq 150); do
-    "$velmora" status >/dev/null 2>&1 && return 0
-    kill -0 "$pid" 2>/dev/null || fail "velmora ended after the alert"
-    sleep 0.2
-  done
-  fail "velmora did not answer on the session bus"
-}
-
 # NAME|how the settings file is made|the name it is kept under|what the log says
 cases=(
   "keyWithNul|cp $fixtures/dictionary-key-with-nul.bplist|Velmora.plist.unreadable-*|The settings file could not be read"
@@ -67,7 +58,7 @@ for c in "${cases[@]}"; do
   pid=$!
   wait_for_alert
   answer_alert Return
-  wait_for_answer
+  wait_for_answer "after the alert"
   expect_client 0 projects
 
   kept=$(find "$XDG_CONFIG_HOME/Velmora" -name "$aside_name")

@@ -21,27 +21,27 @@ class FakeIdleCompositor
 public:
     ~FakeIdleCompositor()
     {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
+        if (_process.state() != QProcess::NotRunning) {
+            _process.kill();
+            _process.waitForFinished(5000);
         }
     }
 
     bool start(bool withNotifier = true)
     {
-        m_socket = QStringLiteral("velmora-idle-test-%1").arg(QCoreApplication::applicationPid());
-        QStringList arguments{m_socket};
+        _socket = QStringLiteral("velmora-idle-test-%1").arg(QCoreApplication::applicationPid());
+        QStringList arguments{_socket};
         if (!withNotifier)
             arguments << QStringLiteral("--without-notifier");
-        m_process.start(QStringLiteral(FAKE_IDLE_COMPOSITOR), arguments);
-        return m_process.waitForStarted(5000) && readLine() == "ready";
+        _process.start(QStringLiteral(FAKE_IDLE_COMPOSITOR), arguments);
+        return _process.waitForStarted(5000) && readLine() == "ready";
     }
 
     // Sends a command and waits until the compositor has sent its events (passing over
     // the notices of notifications created meanwhile).
     bool command(const char* line)
     {
-        m_process.write(QByteArray(line) + '\n');
+        _process.write(QByteArray(line) + '\n');
         for (QByteArray answer = readLine(); !answer.isEmpty(); answer = readLine()) {
             if (answer == "ok")
                 return true;
@@ -51,22 +51,22 @@ public:
 
     QByteArray readLine()
     {
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
+        while (!_process.canReadLine() && _process.waitForReadyRead(5000)) {
         }
-        return m_process.readLine().trimmed();
+        return _process.readLine().trimmed();
     }
 
     void kill()
     {
-        m_process.kill();
-        m_process.waitForFinished(5000);
+        _process.kill();
+        _process.waitForFinished(5000);
     }
 
-    QString socket() const { return m_socket; }
+    QString socket() const { return _socket; }
 
 private:
-    QProcess m_process;
-    QString m_socket;
+    QProcess _process;
+    QString _socket;
 };
 
 } // namespace
@@ -148,7 +148,8 @@ TEST(ExtIdleNotifyIdleSourceTest, FactoryTakesItOnAWaylandSessionWithoutDesktopS
     ASSERT_TRUE(compositor.start());
     IdleTimeSourceFactory::Environment environment;
     environment.waylandDisplay = compositor.socket();
-    std::unique_ptr<IdleTimeSource> source = IdleTimeSourceFactory::create(environment);
-    EXPECT_EQ(source->name(), QStringLiteral("Wayland idle notification"));
-    EXPECT_TRUE(source->isAvailable());
+    const IdleTimeSourceFactory::Choice choice = IdleTimeSourceFactory::create(environment);
+    ASSERT_NE(choice.backend, nullptr) << choice.reason.toStdString();
+    EXPECT_EQ(choice.backend->name(), QStringLiteral("Wayland idle notification"));
+    EXPECT_TRUE(choice.backend->isAvailable());
 }

@@ -45,14 +45,14 @@ protected:
     {
         if (QGuiApplication::platformName() != "xcb")
             GTEST_SKIP() << "needs Xvfb";
-        m_hotkey = X11GlobalHotkey::forApplication();
-        ASSERT_NE(m_hotkey, nullptr);
+        _hotkey = X11GlobalHotkey::forApplication();
+        ASSERT_NE(_hotkey, nullptr);
     }
 
     void TearDown() override
     {
         // The lock keys are the display's state: leave them as found for the next test.
-        for (const QString& lock : std::as_const(m_locksOn))
+        for (const QString& lock : std::as_const(_locksOn))
             press(lock);
     }
 
@@ -60,11 +60,11 @@ protected:
     void turnOnLock(const QString& lock)
     {
         ASSERT_TRUE(press(lock));
-        m_locksOn << lock;
+        _locksOn << lock;
     }
 
-    std::unique_ptr<X11GlobalHotkey> m_hotkey;
-    QStringList m_locksOn;
+    std::unique_ptr<X11GlobalHotkey> _hotkey;
+    QStringList _locksOn;
 };
 
 struct PressCase
@@ -90,11 +90,11 @@ class X11GlobalHotkeyPresses : public X11GlobalHotkeyTest,
 TEST_P(X11GlobalHotkeyPresses, OnlyTheRegisteredCombinationActivates)
 {
     const PressCase& c = GetParam();
-    ASSERT_TRUE(m_hotkey->registerShortcut(c.shortcut)) << m_hotkey->errorString().toStdString();
-    EXPECT_EQ(m_hotkey->state(), GlobalHotkey::State::Registered);
+    ASSERT_TRUE(_hotkey->registerShortcut(c.shortcut)) << _hotkey->errorString().toStdString();
+    EXPECT_EQ(_hotkey->state(), GlobalHotkey::State::Registered);
     for (const QString& lock : c.locksOn)
         turnOnLock(lock);
-    QSignalSpy activated(m_hotkey.get(), &GlobalHotkey::activated);
+    QSignalSpy activated(_hotkey.get(), &GlobalHotkey::activated);
 
     for (const QString& keys : c.presses)
         ASSERT_TRUE(press(keys)) << keys.toStdString();
@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(X11GlobalHotkeyTest, HeldDownKeyTogglesOnce)
 {
-    ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
-    QSignalSpy activated(m_hotkey.get(), &GlobalHotkey::activated);
+    ASSERT_TRUE(_hotkey->registerShortcut(ctrlAltT));
+    QSignalSpy activated(_hotkey.get(), &GlobalHotkey::activated);
     ASSERT_TRUE(testSession().xdotool({"keydown", "ctrl+alt+t"}));
     QThread::msleep(1500); // well past the X server's auto-repeat delay
     QCoreApplication::processEvents();
@@ -163,11 +163,11 @@ TEST_F(X11GlobalHotkeyTest, HeldDownKeyTogglesOnce)
 
 TEST_F(X11GlobalHotkeyTest, KeyboardChangeMovesTheGrabWithTheKey)
 {
-    ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
+    ASSERT_TRUE(_hotkey->registerShortcut(ctrlAltT));
     OtherX11Program layoutSwitcher(testSession().display());
     ASSERT_TRUE(layoutSwitcher.moveKeysymToAnotherKey(keysymT));
-    QSignalSpy stateChanges(m_hotkey.get(), &GlobalHotkey::stateChanged);
-    QSignalSpy activated(m_hotkey.get(), &GlobalHotkey::activated);
+    QSignalSpy stateChanges(_hotkey.get(), &GlobalHotkey::stateChanged);
+    QSignalSpy activated(_hotkey.get(), &GlobalHotkey::activated);
     // Let the keymap change reach the program before the key is pressed.
     QThread::msleep(200);
     QCoreApplication::processEvents();
@@ -176,29 +176,29 @@ TEST_F(X11GlobalHotkeyTest, KeyboardChangeMovesTheGrabWithTheKey)
     ASSERT_TRUE(press("ctrl+alt+t")); // xdotool types t on its new key
     EXPECT_EQ(settledCount(activated, 1), 1);
     EXPECT_TRUE(stateChanges.isEmpty()); // moving the grab is no new registration
-    EXPECT_EQ(m_hotkey->state(), GlobalHotkey::State::Registered);
+    EXPECT_EQ(_hotkey->state(), GlobalHotkey::State::Registered);
     layoutSwitcher.restoreKeyboard();
 }
 
 TEST_F(X11GlobalHotkeyTest, UnregisteredShortcutNoLongerActivates)
 {
-    ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
-    m_hotkey->unregisterShortcut();
-    EXPECT_EQ(m_hotkey->state(), GlobalHotkey::State::Unregistered);
-    QSignalSpy activated(m_hotkey.get(), &GlobalHotkey::activated);
+    ASSERT_TRUE(_hotkey->registerShortcut(ctrlAltT));
+    _hotkey->unregisterShortcut();
+    EXPECT_EQ(_hotkey->state(), GlobalHotkey::State::Unregistered);
+    QSignalSpy activated(_hotkey.get(), &GlobalHotkey::activated);
     ASSERT_TRUE(press("ctrl+alt+t"));
 
-    ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
+    ASSERT_TRUE(_hotkey->registerShortcut(ctrlAltT));
     ASSERT_TRUE(press("ctrl+alt+t"));
     EXPECT_EQ(settledCount(activated, 1), 1);
 }
 
 TEST_F(X11GlobalHotkeyTest, RegisteringAnotherShortcutReplacesTheFirst)
 {
-    ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
-    ASSERT_TRUE(m_hotkey->registerShortcut(
+    ASSERT_TRUE(_hotkey->registerShortcut(ctrlAltT));
+    ASSERT_TRUE(_hotkey->registerShortcut(
         KeyboardShortcut(Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier)));
-    QSignalSpy activated(m_hotkey.get(), &GlobalHotkey::activated);
+    QSignalSpy activated(_hotkey.get(), &GlobalHotkey::activated);
     ASSERT_TRUE(press("ctrl+alt+t"));
     ASSERT_TRUE(press("ctrl+alt+y"));
     EXPECT_EQ(settledCount(activated, 1), 1);
@@ -213,18 +213,18 @@ TEST_F(X11GlobalHotkeyTest, ShortcutHeldByAnotherProgramFailsCleanly)
     OtherX11Program other(testSession().display());
     ASSERT_TRUE(other.grab(keysymT, xControl | xAlt));
 
-    QSignalSpy stateChanges(m_hotkey.get(), &GlobalHotkey::stateChanged);
-    EXPECT_FALSE(m_hotkey->registerShortcut(ctrlAltT));
-    EXPECT_EQ(m_hotkey->state(), GlobalHotkey::State::Failed);
-    EXPECT_TRUE(m_hotkey->errorString().contains("another program"))
-        << m_hotkey->errorString().toStdString();
-    EXPECT_TRUE(m_hotkey->errorString().contains("Ctrl+Alt+T"));
+    QSignalSpy stateChanges(_hotkey.get(), &GlobalHotkey::stateChanged);
+    EXPECT_FALSE(_hotkey->registerShortcut(ctrlAltT));
+    EXPECT_EQ(_hotkey->state(), GlobalHotkey::State::Failed);
+    EXPECT_TRUE(_hotkey->errorString().contains("another program"))
+        << _hotkey->errorString().toStdString();
+    EXPECT_TRUE(_hotkey->errorString().contains("Ctrl+Alt+T"));
     EXPECT_FALSE(stateChanges.isEmpty());
 
     // Once the other program lets go, it can be had.
     other.quit();
-    EXPECT_TRUE(m_hotkey->registerShortcut(ctrlAltT)) << m_hotkey->errorString().toStdString();
-    QSignalSpy activated(m_hotkey.get(), &GlobalHotkey::activated);
+    EXPECT_TRUE(_hotkey->registerShortcut(ctrlAltT)) << _hotkey->errorString().toStdString();
+    QSignalSpy activated(_hotkey.get(), &GlobalHotkey::activated);
     ASSERT_TRUE(press("ctrl+alt+t"));
     EXPECT_EQ(settledCount(activated, 1), 1);
 }
@@ -235,7 +235,7 @@ TEST_F(X11GlobalHotkeyTest, PartlyHeldShortcutLeavesNoGrabBehind)
     // registration grabbed first, must be given back.
     OtherX11Program other(testSession().display());
     ASSERT_TRUE(other.grab(keysymT, xControl | xAlt | xNumLock));
-    EXPECT_FALSE(m_hotkey->registerShortcut(ctrlAltT));
+    EXPECT_FALSE(_hotkey->registerShortcut(ctrlAltT));
 
     OtherX11Program third(testSession().display());
     EXPECT_TRUE(third.grab(keysymT, xControl | xAlt));
@@ -243,8 +243,8 @@ TEST_F(X11GlobalHotkeyTest, PartlyHeldShortcutLeavesNoGrabBehind)
 
 TEST_F(X11GlobalHotkeyTest, DestroyingTheHotkeyGivesTheKeysBack)
 {
-    ASSERT_TRUE(m_hotkey->registerShortcut(ctrlAltT));
-    m_hotkey.reset();
+    ASSERT_TRUE(_hotkey->registerShortcut(ctrlAltT));
+    _hotkey.reset();
     OtherX11Program other(testSession().display());
     EXPECT_TRUE(other.grab(keysymT, xControl | xAlt));
 }
@@ -258,9 +258,9 @@ TEST_F(X11GlobalHotkeyTest, ShortcutsThatCannotBeGrabbedFailWithAReason)
         KeyboardShortcut(Qt::Key_F35, Qt::ControlModifier | Qt::AltModifier), // not on the keyboard
     };
     for (const KeyboardShortcut& shortcut : cases) {
-        EXPECT_FALSE(m_hotkey->registerShortcut(shortcut)) << shortcut.toString().toStdString();
-        EXPECT_EQ(m_hotkey->state(), GlobalHotkey::State::Failed);
-        EXPECT_FALSE(m_hotkey->errorString().isEmpty());
+        EXPECT_FALSE(_hotkey->registerShortcut(shortcut)) << shortcut.toString().toStdString();
+        EXPECT_EQ(_hotkey->state(), GlobalHotkey::State::Failed);
+        EXPECT_FALSE(_hotkey->errorString().isEmpty());
     }
 }
 

@@ -61,7 +61,7 @@ GlobalShortcutsPortalDouble::GlobalShortcutsPortalDouble()
 }
 
 GlobalShortcutsPortalDouble::GlobalShortcutsPortalDouble(Behaviour behaviour)
-    : m_behaviour(behaviour)
+    : _behaviour(behaviour)
 {
     qDBusRegisterMetaType<ShortcutEntry>();
     qDBusRegisterMetaType<QList<ShortcutEntry>>();
@@ -74,20 +74,20 @@ GlobalShortcutsPortalDouble::~GlobalShortcutsPortalDouble()
 
 QList<GlobalShortcutsPortalDouble::Bound> GlobalShortcutsPortalDouble::bound() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_bound;
+    QMutexLocker lock(&_mutex);
+    return _bound;
 }
 
 QStringList GlobalShortcutsPortalDouble::sessions() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_sessions;
+    QMutexLocker lock(&_mutex);
+    return _sessions;
 }
 
 QStringList GlobalShortcutsPortalDouble::closedSessions() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_closed;
+    QMutexLocker lock(&_mutex);
+    return _closed;
 }
 
 void GlobalShortcutsPortalDouble::press(const QString& session, const QString& id)
@@ -125,8 +125,8 @@ bool GlobalShortcutsPortalDouble::handleMessage(const QDBusMessage& message,
 
     if (message.interface() == QStringLiteral("org.freedesktop.portal.Session") &&
         member == QStringLiteral("Close")) {
-        QMutexLocker lock(&m_mutex);
-        m_closed << message.path();
+        QMutexLocker lock(&_mutex);
+        _closed << message.path();
         return connection.send(message.createReply());
     }
 
@@ -139,10 +139,10 @@ bool GlobalShortcutsPortalDouble::handleMessage(const QDBusMessage& message,
                                 senderPart(message.service()) + QLatin1Char('/') +
                                 options.value(QStringLiteral("session_handle_token")).toString();
         {
-            QMutexLocker lock(&m_mutex);
-            m_sessions << session;
+            QMutexLocker lock(&_mutex);
+            _sessions << session;
         }
-        respond(message, connection, m_behaviour.sessionResponse,
+        respond(message, connection, _behaviour.sessionResponse,
                 {{QStringLiteral("session_handle"), session}},
                 options.value(QStringLiteral("handle_token")).toString());
         return true;
@@ -154,18 +154,18 @@ bool GlobalShortcutsPortalDouble::handleMessage(const QDBusMessage& message,
         arguments.value(1).value<QDBusArgument>() >> asked;
         QList<ShortcutEntry> answered;
         {
-            QMutexLocker lock(&m_mutex);
+            QMutexLocker lock(&_mutex);
             for (const ShortcutEntry& entry : std::as_const(asked)) {
-                m_bound << Bound{session, entry.id, entry.properties};
+                _bound << Bound{session, entry.id, entry.properties};
                 answered << ShortcutEntry{
                     entry.id,
                     {{QStringLiteral("trigger_description"),
                       entry.properties.value(QStringLiteral("preferred_trigger"))}}};
             }
         }
-        if (!m_behaviour.listBoundShortcut)
+        if (!_behaviour.listBoundShortcut)
             answered.clear();
-        respond(message, connection, m_behaviour.bindResponse,
+        respond(message, connection, _behaviour.bindResponse,
                 {{QStringLiteral("shortcuts"), QVariant::fromValue(answered)}},
                 optionsOf(arguments.value(3)).value(QStringLiteral("handle_token")).toString());
         return true;

@@ -45,9 +45,9 @@ private:
     void respond(const QDBusMessage& call, const QDBusConnection& connection, uint response,
                  const QVariantMap& results, const QString& handleToken);
 
-    Behaviour m_behaviour;
-    mutable QMutex m_mutex;
-    QList<Bound> m_bound;
-    QStringList m_sessions;
-    QStringList m_closed;
+    Behaviour _behaviour;
+    mutable QMutex _mutex;
+    QList<Bound> _bound;
+    QStringList _sessions;
+    QStringList _closed;
 };

@@ -4,31 +4,31 @@
 #include <QThread>
 
 IdleServiceDouble::IdleServiceDouble(QString interface, QString member, Answer answer)
-    : m_interface(std::move(interface)), m_member(std::move(member)), m_answer(std::move(answer))
+    : _interface(std::move(interface)), _member(std::move(member)), _answer(std::move(answer))
 {
 }
 
 IdleServiceDouble::~IdleServiceDouble()
 {
     unpublish();
-    for (std::thread& answer : m_lateAnswers)
+    for (std::thread& answer : _lateAnswers)
         answer.join();
 }
 
 bool IdleServiceDouble::handleMessage(const QDBusMessage& message,
                                       const QDBusConnection& connection)
 {
-    if (message.interface() != m_interface || message.member() != m_member)
+    if (message.interface() != _interface || message.member() != _member)
         return false;
-    ++m_calls;
+    ++_calls;
     const QDBusMessage reply =
-        m_answer.errorName.isEmpty()
-            ? message.createReply(m_answer.value)
-            : message.createErrorReply(m_answer.errorName, QStringLiteral("refused"));
-    if (m_answer.delayMs <= 0)
+        _answer.errorName.isEmpty()
+            ? message.createReply(_answer.value)
+            : message.createErrorReply(_answer.errorName, QStringLiteral("refused"));
+    if (_answer.delayMs <= 0)
         return connection.send(reply);
     // Answer late from a thread of its own, leaving the bus free meanwhile.
-    m_lateAnswers.emplace_back([connection, reply, delay = m_answer.delayMs] {
+    _lateAnswers.emplace_back([connection, reply, delay = _answer.delayMs] {
         QThread::msleep(delay);
         connection.send(reply);
     });

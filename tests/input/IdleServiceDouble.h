@@ -33,14 +33,14 @@ public:
     IdleServiceDouble(QString interface, QString member, Answer answer);
     ~IdleServiceDouble() override;
 
-    int callCount() const { return m_calls; }
+    int callCount() const { return _calls; }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
 private:
-    QString m_interface;
-    QString m_member;
-    Answer m_answer;
-    std::atomic<int> m_calls{0};
-    std::vector<std::thread> m_lateAnswers;
+    QString _interface;
+    QString _member;
+    Answer _answer;
+    std::atomic<int> _calls{0};
+    std::vector<std::thread> _lateAnswers;
 };

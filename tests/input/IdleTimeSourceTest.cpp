@@ -48,15 +48,15 @@ protected:
     {
         if (!XvfbDisplay::isInstalled())
             GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(m_xvfb.start());
+        ASSERT_TRUE(_xvfb.start());
     }
 
-    XvfbDisplay m_xvfb;
+    XvfbDisplay _xvfb;
 };
 
 TEST_F(XScreenSaverIdleTest, IdleGrowsWhileNothingHappensAndDropsAfterInput)
 {
-    XScreenSaverIdleSource source(m_xvfb.display());
+    XScreenSaverIdleSource source(_xvfb.display());
     ASSERT_TRUE(source.isAvailable());
     EXPECT_EQ(source.name(), QStringLiteral("X11 screen saver extension"));
 
@@ -69,31 +69,31 @@ TEST_F(XScreenSaverIdleTest, IdleGrowsWhileNothingHappensAndDropsAfterInput)
     EXPECT_LE(*after - *before, 3.0);
 
     ASSERT_TRUE(
-        m_xvfb.xdotool({QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("10")}));
+        _xvfb.xdotool({QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("10")}));
     EXPECT_LT(source.idleSeconds().value_or(99.0), 0.5);
 
     QThread::msleep(1200);
     EXPECT_GE(source.idleSeconds().value_or(0.0), 1.0);
 
-    ASSERT_TRUE(m_xvfb.xdotool({QStringLiteral("key"), QStringLiteral("a")}));
+    ASSERT_TRUE(_xvfb.xdotool({QStringLiteral("key"), QStringLiteral("a")}));
     EXPECT_LT(source.idleSeconds().value_or(99.0), 0.5);
 }
 
 TEST_F(XScreenSaverIdleTest, ServerWithoutTheExtensionIsNotAvailable)
 {
-    m_xvfb.stop();
+    _xvfb.stop();
     ASSERT_TRUE(
-        m_xvfb.start({}, {QStringLiteral("-extension"), QStringLiteral("MIT-SCREEN-SAVER")}));
-    XScreenSaverIdleSource source(m_xvfb.display());
+        _xvfb.start({}, {QStringLiteral("-extension"), QStringLiteral("MIT-SCREEN-SAVER")}));
+    XScreenSaverIdleSource source(_xvfb.display());
     EXPECT_FALSE(source.isAvailable());
     EXPECT_FALSE(source.idleSeconds().has_value());
 }
 
 TEST_F(XScreenSaverIdleTest, ServerThatGoesAwayGivesNoAnswerRatherThanZero)
 {
-    XScreenSaverIdleSource source(m_xvfb.display());
+    XScreenSaverIdleSource source(_xvfb.display());
     ASSERT_TRUE(source.isAvailable());
-    m_xvfb.stop();
+    _xvfb.stop();
     EXPECT_FALSE(source.idleSeconds().has_value());
     EXPECT_FALSE(source.idleSeconds().has_value()); // and stays quiet
 }
@@ -112,16 +112,16 @@ class DBusIdleSourceTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_bus.start());
-        m_serviceBus = m_bus.connect(QStringLiteral("service"));
-        m_clientBus = m_bus.connect(QStringLiteral("client"));
-        ASSERT_TRUE(m_serviceBus.isConnected());
-        ASSERT_TRUE(m_clientBus.isConnected());
+        ASSERT_TRUE(_bus.start());
+        _serviceBus = _bus.connect(QStringLiteral("service"));
+        _clientBus = _bus.connect(QStringLiteral("client"));
+        ASSERT_TRUE(_serviceBus.isConnected());
+        ASSERT_TRUE(_clientBus.isConnected());
     }
 
-    PrivateBus m_bus;
-    QDBusConnection m_serviceBus{QString()};
-    QDBusConnection m_clientBus{QString()};
+    PrivateBus _bus;
+    QDBusConnection _serviceBus{QString()};
+    QDBusConnection _clientBus{QString()};
 };
 
 struct DBusIdleCase
@@ -149,15 +149,15 @@ TEST_P(DBusIdleSourceCases, AnswersTheServicesMillisecondsAsSeconds)
     std::unique_ptr<IdleServiceDouble> service =
         c.mutter ? mutterDouble(c.answer) : freedesktopDouble(c.answer);
     if (c.published) {
-        ASSERT_TRUE(service->publish(m_serviceBus, c.mutter ? mutterService : freedesktopService,
+        ASSERT_TRUE(service->publish(_serviceBus, c.mutter ? mutterService : freedesktopService,
                                      c.mutter ? mutterPath : freedesktopPath));
     }
 
     std::unique_ptr<IdleTimeSource> source;
     if (c.mutter)
-        source = std::make_unique<MutterIdleMonitorSource>(m_clientBus);
+        source = std::make_unique<MutterIdleMonitorSource>(_clientBus);
     else
-        source = std::make_unique<FreedesktopScreenSaverIdleSource>(m_clientBus);
+        source = std::make_unique<FreedesktopScreenSaverIdleSource>(_clientBus);
 
     EXPECT_EQ(source->isAvailable(), c.expectedSeconds.has_value());
     const std::optional<double> seconds = source->idleSeconds();
@@ -205,12 +205,12 @@ TEST_F(DBusIdleSourceTest, ServiceThatStopsAnsweringGivesNoAnswerRatherThanZero)
 {
     auto service =
         mutterDouble(IdleServiceDouble::Answer::with(QVariant::fromValue(qulonglong(700000))));
-    ASSERT_TRUE(service->publish(m_serviceBus, mutterService, mutterPath));
-    MutterIdleMonitorSource source(m_clientBus);
+    ASSERT_TRUE(service->publish(_serviceBus, mutterService, mutterPath));
+    MutterIdleMonitorSource source(_clientBus);
     ASSERT_TRUE(source.isAvailable());
     EXPECT_DOUBLE_EQ(source.idleSeconds().value_or(-1), 700.0);
 
-    m_serviceBus.unregisterService(mutterService);
+    _serviceBus.unregisterService(mutterService);
     EXPECT_FALSE(source.idleSeconds().has_value());
 }
 
@@ -243,7 +243,7 @@ TEST_P(IdleSourceSelectionCases, TakesTheFirstSourceThatAnswers)
 {
     const SelectionCase& c = GetParam();
     IdleTimeSourceFactory::Environment environment;
-    environment.sessionBus = m_clientBus;
+    environment.sessionBus = _clientBus;
 
     XvfbDisplay xvfb;
     if (c.xServer != XServer::None) {
@@ -264,21 +264,27 @@ TEST_P(IdleSourceSelectionCases, TakesTheFirstSourceThatAnswers)
     std::unique_ptr<IdleServiceDouble> freedesktop;
     if (c.mutter) {
         mutter = mutterDouble(*c.mutter);
-        ASSERT_TRUE(mutter->publish(m_serviceBus, mutterService, mutterPath));
+        ASSERT_TRUE(mutter->publish(_serviceBus, mutterService, mutterPath));
     }
     if (c.freedesktop) {
         freedesktop = freedesktopDouble(*c.freedesktop);
-        ASSERT_TRUE(freedesktop->publish(m_serviceBus, freedesktopService, freedesktopPath));
+        ASSERT_TRUE(freedesktop->publish(_serviceBus, freedesktopService, freedesktopPath));
     }
 
-    std::unique_ptr<IdleTimeSource> source = IdleTimeSourceFactory::create(environment);
-    EXPECT_EQ(source->name(), QString::fromLatin1(c.expectedName));
-    EXPECT_EQ(source->isAvailable(), source->name() != IdleTimeSourceFactory::noneName());
-    if (c.expectedSeconds) {
-        EXPECT_DOUBLE_EQ(source->idleSeconds().value_or(-1), *c.expectedSeconds);
+    IdleTimeSourceFactory::Choice choice = IdleTimeSourceFactory::create(environment);
+    EXPECT_FALSE(choice.reason.isEmpty());
+    if (!c.expectedName) {
+        EXPECT_EQ(choice.backend, nullptr);
+        EXPECT_TRUE(choice.reason.startsWith(QStringLiteral("none")))
+            << choice.reason.toStdString();
+        return;
     }
-    if (source->name() == IdleTimeSourceFactory::noneName()) {
-        EXPECT_FALSE(source->idleSeconds().has_value());
+    ASSERT_NE(choice.backend, nullptr);
+    EXPECT_EQ(choice.backend->name(), QString::fromLatin1(c.expectedName));
+    EXPECT_TRUE(choice.backend->isAvailable());
+    EXPECT_TRUE(choice.reason.contains(choice.backend->name()));
+    if (c.expectedSeconds) {
+        EXPECT_DOUBLE_EQ(choice.backend->idleSeconds().value_or(-1), *c.expectedSeconds);
     }
 }
 
@@ -303,9 +309,9 @@ INSTANTIATE_TEST_SUITE_P(
     Desktops, IdleSourceSelectionCases,
     testing::Values(
         SelectionCase{"NoDisplayAndNoServices", XServer::None, false, std::nullopt, std::nullopt,
-                      "none", std::nullopt},
+                      nullptr, std::nullopt},
         SelectionCase{"OnlyARefusingService", XServer::None, false, std::nullopt, notSupported,
-                      "none", std::nullopt},
+                      nullptr, std::nullopt},
         SelectionCase{"X11ServerComesFirst", XServer::WithIdleExtension, false, milliseconds(1),
                       std::nullopt, "X11 screen saver extension", std::nullopt},
         SelectionCase{"X11WithoutTheExtensionFallsBack", XServer::WithoutIdleExtension, false,
@@ -319,11 +325,11 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.label);
     });
 
-TEST(IdleSourceSelectionTest, NoDisplayAndNoBusGivesNone)
+TEST(IdleSourceSelectionTest, NoDisplayAndNoBusGivesNoneWithTheReason)
 {
-    std::unique_ptr<IdleTimeSource> source =
+    const IdleTimeSourceFactory::Choice choice =
         IdleTimeSourceFactory::create(IdleTimeSourceFactory::Environment{});
-    EXPECT_EQ(source->name(), QStringLiteral("none"));
-    EXPECT_FALSE(source->isAvailable());
-    EXPECT_FALSE(source->idleSeconds().has_value());
+    EXPECT_EQ(choice.backend, nullptr);
+    EXPECT_EQ(choice.reason,
+              QStringLiteral("none: no X11 display, session bus or Wayland display"));
 }

@@ -1,5 +1,6 @@
 #include "FakeMotionSensor.h"
 #include "IioAccelerometer.h"
+#include "MotionSensorFactory.h"
 
 #include "QtPrinters.h"
 
@@ -32,18 +33,18 @@ public:
 
     void write(const QString& path, const QByteArray& content)
     {
-        const QString full = m_root.filePath(path);
+        const QString full = _root.filePath(path);
         QDir().mkpath(QFileInfo(full).path());
         QFile file(full);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
     }
 
-    void remove(const QString& path) { QFile::remove(m_root.filePath(path)); }
-    QString root() const { return m_root.path(); }
+    void remove(const QString& path) { QFile::remove(_root.filePath(path)); }
+    QString root() const { return _root.path(); }
 
 private:
-    QTemporaryDir m_root;
+    QTemporaryDir _root;
 };
 
 // The three raw channels and a shared scale, as most drivers offer them.
@@ -207,17 +208,28 @@ TEST(IioAccelerometerTest, EveryReadingIsFreshAndAFailedOneIsReported)
     EXPECT_TRUE(sensor.readSample().has_value());
 }
 
-TEST(IioAccelerometerTest, RootComesFromTheEnvironmentWhenNotGiven)
+// The factory looks where the environment says, else in sysfs, and says what it took or
+// where it looked in vain.
+TEST(MotionSensorFactoryTest, TakesTheAccelerometerWhereTheEnvironmentSays)
 {
     FakeSysfs sysfs(flat(dev0));
     qputenv("VELMORA_IIO_ROOT", sysfs.root().toLocal8Bit());
-    IioAccelerometer fromEnvironment;
+    const MotionSensorFactory::Environment fromEnvironment =
+        MotionSensorFactory::currentEnvironment();
     qunsetenv("VELMORA_IIO_ROOT");
-    EXPECT_EQ(fromEnvironment.root(), sysfs.root());
-    EXPECT_TRUE(fromEnvironment.start());
+    EXPECT_EQ(fromEnvironment.iioRoot, sysfs.root());
+    EXPECT_EQ(MotionSensorFactory::currentEnvironment().iioRoot,
+              QStringLiteral("/sys/bus/iio/devices"));
 
-    EXPECT_EQ(IioAccelerometer().root(), QStringLiteral("/sys/bus/iio/devices"));
-    EXPECT_FALSE(IioAccelerometer(sysfs.root() + "/nowhere").start());
+    const MotionSensorFactory::Choice found = MotionSensorFactory::create(fromEnvironment);
+    ASSERT_NE(found.backend, nullptr) << found.reason.toStdString();
+    EXPECT_TRUE(found.backend->readSample().has_value());
+    EXPECT_TRUE(found.reason.contains(sysfs.root() + "/" + dev0)) << found.reason.toStdString();
+
+    const QString nowhere = sysfs.root() + "/nowhere";
+    const MotionSensorFactory::Choice none = MotionSensorFactory::create({nowhere});
+    EXPECT_EQ(none.backend, nullptr);
+    EXPECT_EQ(none.reason, "none: no accelerometer answers in " + nowhere);
 }
 
 TEST(IioAccelerometerTest, NotStartedGivesNoReading)

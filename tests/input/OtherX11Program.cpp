@@ -9,9 +9,9 @@
 OtherX11Program::OtherX11Program(const QString& display)
 {
     const QByteArray name = display.toLocal8Bit();
-    m_connection = xcb_connect(name.constData(), nullptr);
-    if (xcb_connection_has_error(m_connection) == 0)
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    _connection = xcb_connect(name.constData(), nullptr);
+    if (xcb_connection_has_error(_connection) == 0)
+        _root = xcb_setup_roots_iterator(xcb_get_setup(_connection)).data->root;
 }
 
 OtherX11Program::~OtherX11Program()
@@ -21,20 +21,20 @@ OtherX11Program::~OtherX11Program()
 
 bool OtherX11Program::isConnected() const
 {
-    return m_connection != nullptr && xcb_connection_has_error(m_connection) == 0;
+    return _connection != nullptr && xcb_connection_has_error(_connection) == 0;
 }
 
 bool OtherX11Program::grab(uint32_t keysym, uint16_t modifierMask)
 {
     if (!isConnected())
         return false;
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(_connection);
     xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, keysym);
     bool granted = keycodes != nullptr && *keycodes != XCB_NO_SYMBOL;
     for (xcb_keycode_t* code = keycodes; granted && code && *code != XCB_NO_SYMBOL; ++code) {
         xcb_generic_error_t* error = xcb_request_check(
-            m_connection, xcb_grab_key_checked(m_connection, 0, m_root, modifierMask, *code,
-                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            _connection, xcb_grab_key_checked(_connection, 0, _root, modifierMask, *code,
+                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         granted = error == nullptr;
         std::free(error);
     }
@@ -45,12 +45,12 @@ bool OtherX11Program::grab(uint32_t keysym, uint16_t modifierMask)
 
 bool OtherX11Program::moveKeysymToAnotherKey(uint32_t keysym)
 {
-    if (!isConnected() || m_moved)
+    if (!isConnected() || _moved)
         return false;
-    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const xcb_setup_t* setup = xcb_get_setup(_connection);
     const int count = setup->max_keycode - setup->min_keycode + 1;
     xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
-        m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, count), nullptr);
+        _connection, xcb_get_keyboard_mapping(_connection, setup->min_keycode, count), nullptr);
     if (mapping == nullptr)
         return false;
     const int perKeycode = mapping->keysyms_per_keycode;
@@ -78,24 +78,24 @@ bool OtherX11Program::moveKeysymToAnotherKey(uint32_t keysym)
     if (!setKeysyms(moved->to, moved->keysyms) ||
         !setKeysyms(moved->from, std::vector<uint32_t>(moved->keysyms.size(), 0)))
         return false;
-    m_moved = moved;
+    _moved = moved;
     return true;
 }
 
 void OtherX11Program::restoreKeyboard()
 {
-    if (!m_moved)
+    if (!_moved)
         return;
-    setKeysyms(m_moved->from, m_moved->keysyms);
-    setKeysyms(m_moved->to, std::vector<uint32_t>(m_moved->keysyms.size(), 0));
-    m_moved.reset();
+    setKeysyms(_moved->from, _moved->keysyms);
+    setKeysyms(_moved->to, std::vector<uint32_t>(_moved->keysyms.size(), 0));
+    _moved.reset();
 }
 
 bool OtherX11Program::setKeysyms(uint8_t keycode, const std::vector<uint32_t>& keysyms)
 {
     xcb_generic_error_t* error = xcb_request_check(
-        m_connection, xcb_change_keyboard_mapping_checked(m_connection, 1, keycode,
-                                                          uint8_t(keysyms.size()), keysyms.data()));
+        _connection, xcb_change_keyboard_mapping_checked(_connection, 1, keycode,
+                                                         uint8_t(keysyms.size()), keysyms.data()));
     const bool changed = error == nullptr;
     std::free(error);
     return changed;
@@ -107,11 +107,11 @@ void OtherX11Program::quit()
     if (isConnected()) {
         // Release the grabs and wait until the server has done so, so that a grab that
         // follows on another connection cannot overtake the release.
-        xcb_ungrab_key(m_connection, XCB_GRAB_ANY, m_root, XCB_MOD_MASK_ANY);
+        xcb_ungrab_key(_connection, XCB_GRAB_ANY, _root, XCB_MOD_MASK_ANY);
         std::free(
-            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+            xcb_get_input_focus_reply(_connection, xcb_get_input_focus(_connection), nullptr));
     }
-    if (m_connection != nullptr)
-        xcb_disconnect(m_connection);
-    m_connection = nullptr;
+    if (_connection != nullptr)
+        xcb_disconnect(_connection);
+    _connection = nullptr;
 }

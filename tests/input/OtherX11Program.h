@@ -33,13 +33,13 @@ public:
 private:
     bool setKeysyms(uint8_t keycode, const std::vector<uint32_t>& keysyms);
 
-    xcb_connection_t* m_connection = nullptr;
-    uint32_t m_root = 0;
+    xcb_connection_t* _connection = nullptr;
+    uint32_t _root = 0;
     struct Moved
     {
         uint8_t from = 0;
         uint8_t to = 0;
         std::vector<uint32_t> keysyms;
     };
-    std::optional<Moved> m_moved;
+    std::optional<Moved> _moved;
 };

@@ -36,46 +36,46 @@ class PortalGlobalHotkeyWithPortalDouble : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_bus.start());
-        m_portalBus = m_bus.connect(QStringLiteral("portal"));
-        m_programBus = m_bus.connect(QStringLiteral("program"));
-        ASSERT_TRUE(m_programBus.isConnected());
+        ASSERT_TRUE(_bus.start());
+        _portalBus = _bus.connect(QStringLiteral("portal"));
+        _programBus = _bus.connect(QStringLiteral("program"));
+        ASSERT_TRUE(_programBus.isConnected());
     }
 
     void publish() { publish(GlobalShortcutsPortalDouble::Behaviour()); }
     void publish(GlobalShortcutsPortalDouble::Behaviour behaviour)
     {
-        m_portal = std::make_unique<GlobalShortcutsPortalDouble>(behaviour);
-        ASSERT_TRUE(m_portal->publish(m_portalBus, portalService, portalPath));
+        _portal = std::make_unique<GlobalShortcutsPortalDouble>(behaviour);
+        ASSERT_TRUE(_portal->publish(_portalBus, portalService, portalPath));
     }
 
-    PrivateBus m_bus;
-    QDBusConnection m_portalBus{QString()};
-    QDBusConnection m_programBus{QString()};
-    std::unique_ptr<GlobalShortcutsPortalDouble> m_portal;
+    PrivateBus _bus;
+    QDBusConnection _portalBus{QString()};
+    QDBusConnection _programBus{QString()};
+    std::unique_ptr<GlobalShortcutsPortalDouble> _portal;
 };
 
 TEST_F(PortalGlobalHotkeyWithPortalDouble, BindsTheShortcutAndActivatesOnPress)
 {
     publish();
-    PortalGlobalHotkey hotkey(m_programBus);
+    PortalGlobalHotkey hotkey(_programBus);
     ASSERT_TRUE(hotkey.registerShortcut(ctrlAltT)) << hotkey.errorString().toStdString();
     ASSERT_EQ(settledState(hotkey), GlobalHotkey::State::Registered)
         << hotkey.errorString().toStdString();
 
-    ASSERT_EQ(m_portal->bound().size(), 1);
-    const GlobalShortcutsPortalDouble::Bound bound = m_portal->bound().constFirst();
+    ASSERT_EQ(_portal->bound().size(), 1);
+    const GlobalShortcutsPortalDouble::Bound bound = _portal->bound().constFirst();
     EXPECT_EQ(bound.id, PortalGlobalHotkey::shortcutId);
     EXPECT_EQ(bound.properties.value("preferred_trigger").toString(), QStringLiteral("CTRL+ALT+t"));
     EXPECT_FALSE(bound.properties.value("description").toString().isEmpty());
-    ASSERT_EQ(m_portal->sessions().size(), 1);
-    EXPECT_EQ(bound.session, m_portal->sessions().constFirst());
+    ASSERT_EQ(_portal->sessions().size(), 1);
+    EXPECT_EQ(bound.session, _portal->sessions().constFirst());
 
     QSignalSpy activated(&hotkey, &GlobalHotkey::activated);
-    m_portal->press(bound.session, QStringLiteral("someone-elses-shortcut"));
-    m_portal->press(QStringLiteral("/org/freedesktop/portal/desktop/session/other/x"),
-                    PortalGlobalHotkey::shortcutId);
-    m_portal->press(bound.session, PortalGlobalHotkey::shortcutId);
+    _portal->press(bound.session, QStringLiteral("someone-elses-shortcut"));
+    _portal->press(QStringLiteral("/org/freedesktop/portal/desktop/session/other/x"),
+                   PortalGlobalHotkey::shortcutId);
+    _portal->press(bound.session, PortalGlobalHotkey::shortcutId);
     ASSERT_TRUE(activated.wait(2000));
     activated.wait(200);
     EXPECT_EQ(activated.count(), 1);
@@ -84,19 +84,19 @@ TEST_F(PortalGlobalHotkeyWithPortalDouble, BindsTheShortcutAndActivatesOnPress)
 TEST_F(PortalGlobalHotkeyWithPortalDouble, UnregisteringClosesTheSession)
 {
     publish();
-    PortalGlobalHotkey hotkey(m_programBus);
+    PortalGlobalHotkey hotkey(_programBus);
     ASSERT_TRUE(hotkey.registerShortcut(ctrlAltT));
     ASSERT_EQ(settledState(hotkey), GlobalHotkey::State::Registered);
-    const QString session = m_portal->sessions().constFirst();
+    const QString session = _portal->sessions().constFirst();
 
     hotkey.unregisterShortcut();
     EXPECT_EQ(hotkey.state(), GlobalHotkey::State::Unregistered);
     QSignalSpy activated(&hotkey, &GlobalHotkey::activated);
-    m_portal->press(session, PortalGlobalHotkey::shortcutId);
+    _portal->press(session, PortalGlobalHotkey::shortcutId);
     EXPECT_FALSE(activated.wait(300));
-    for (int round = 0; round < 20 && m_portal->closedSessions().isEmpty(); ++round)
+    for (int round = 0; round < 20 && _portal->closedSessions().isEmpty(); ++round)
         QTest::qWait(50);
-    EXPECT_EQ(m_portal->closedSessions(), QStringList{session});
+    EXPECT_EQ(_portal->closedSessions(), QStringList{session});
 }
 
 struct RefusalCase
@@ -119,7 +119,7 @@ class PortalRefusals : public PortalGlobalHotkeyWithPortalDouble,
 TEST_P(PortalRefusals, EndAsFailedWithAReason)
 {
     publish(GetParam().behaviour);
-    PortalGlobalHotkey hotkey(m_programBus);
+    PortalGlobalHotkey hotkey(_programBus);
     QSignalSpy activated(&hotkey, &GlobalHotkey::activated);
     hotkey.registerShortcut(ctrlAltT);
     EXPECT_EQ(settledState(hotkey), GlobalHotkey::State::Failed);
@@ -127,8 +127,8 @@ TEST_P(PortalRefusals, EndAsFailedWithAReason)
         << hotkey.errorString().toStdString();
 
     // A press for a session that failed is not ours.
-    for (const QString& session : m_portal->sessions())
-        m_portal->press(session, PortalGlobalHotkey::shortcutId);
+    for (const QString& session : _portal->sessions())
+        _portal->press(session, PortalGlobalHotkey::shortcutId);
     EXPECT_FALSE(activated.wait(300));
 }
 
@@ -141,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PortalGlobalHotkeyWithPortalDouble, NoPortalFailsAtOnce)
 {
-    PortalGlobalHotkey hotkey(m_programBus);
-    EXPECT_FALSE(PortalGlobalHotkey::isAvailable(m_programBus));
+    PortalGlobalHotkey hotkey(_programBus);
+    EXPECT_FALSE(PortalGlobalHotkey::isAvailable(_programBus));
     EXPECT_FALSE(hotkey.registerShortcut(ctrlAltT));
     EXPECT_EQ(hotkey.state(), GlobalHotkey::State::Failed);
 }
@@ -150,26 +150,26 @@ TEST_F(PortalGlobalHotkeyWithPortalDouble, NoPortalFailsAtOnce)
 TEST_F(PortalGlobalHotkeyWithPortalDouble, KeyWithoutATriggerNameFailsAtOnce)
 {
     publish();
-    PortalGlobalHotkey hotkey(m_programBus);
+    PortalGlobalHotkey hotkey(_programBus);
     EXPECT_FALSE(hotkey.registerShortcut(KeyboardShortcut(Qt::Key_Eacute, Qt::ControlModifier)));
-    EXPECT_TRUE(m_portal->sessions().isEmpty());
+    EXPECT_TRUE(_portal->sessions().isEmpty());
 }
 
 TEST_F(PortalGlobalHotkeyWithPortalDouble, FactoryChoosesByPlatform)
 {
     // Wayland without the portal: none, and the way out.
-    GlobalHotkeyFactory::Choice none = GlobalHotkeyFactory::create("wayland", m_programBus);
+    GlobalHotkeyFactory::Choice none = GlobalHotkeyFactory::create("wayland", _programBus);
     EXPECT_EQ(none.backend, nullptr);
     EXPECT_TRUE(none.reason.contains("velmora toggle")) << none.reason.toStdString();
 
     publish();
-    GlobalHotkeyFactory::Choice portal = GlobalHotkeyFactory::create("wayland", m_programBus);
+    GlobalHotkeyFactory::Choice portal = GlobalHotkeyFactory::create("wayland", _programBus);
     ASSERT_NE(portal.backend, nullptr);
     EXPECT_EQ(portal.backend->backendName(), QStringLiteral("desktop portal"));
     EXPECT_TRUE(portal.reason.contains("portal")) << portal.reason.toStdString();
 
     // Neither X11 nor Wayland: none, even with the portal present.
-    GlobalHotkeyFactory::Choice offscreen = GlobalHotkeyFactory::create("offscreen", m_programBus);
+    GlobalHotkeyFactory::Choice offscreen = GlobalHotkeyFactory::create("offscreen", _programBus);
     EXPECT_EQ(offscreen.backend, nullptr);
     EXPECT_FALSE(offscreen.reason.isEmpty());
 }

@@ -23,11 +23,11 @@ protected:
     // Takes the double off the bus and stops its thread; derived doubles call it first
     // in their destructor, so no message reaches a half-destroyed double.
     void unpublish();
-    QDBusConnection bus() const { return m_bus; }
+    QDBusConnection bus() const { return _bus; }
 
 private:
-    QThread* m_thread = nullptr;
-    QDBusConnection m_bus{QString()};
-    QString m_service;
-    QString m_path;
+    QThread* _thread = nullptr;
+    QDBusConnection _bus{QString()};
+    QString _service;
+    QString _path;
 };

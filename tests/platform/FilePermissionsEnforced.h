@@ -12,23 +12,23 @@ class FilePermissionsEnforced
 public:
     FilePermissionsEnforced()
     {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+        if (syscall(SYS_capget, &_header, _saved) != 0)
             return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        __user_cap_data_struct reduced[2] = {_saved[0], _saved[1]};
         reduced[0].effective &=
             ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
+        _dropped = syscall(SYS_capset, &_header, reduced) == 0;
     }
     ~FilePermissionsEnforced()
     {
-        if (m_dropped)
-            syscall(SYS_capset, &m_header, m_saved);
+        if (_dropped)
+            syscall(SYS_capset, &_header, _saved);
     }
     FilePermissionsEnforced(const FilePermissionsEnforced&) = delete;
     FilePermissionsEnforced& operator=(const FilePermissionsEnforced&) = delete;
 
 private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_dropped = false;
+    __user_cap_header_struct _header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct _saved[2]{};
+    bool _dropped = false;
 };

@@ -46,9 +46,9 @@ class SettingsStoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", QString(m_home.path() + "/config").toUtf8());
+        ASSERT_TRUE(_home.isValid());
+        qputenv("HOME", _home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", QString(_home.path() + "/config").toUtf8());
         SettingsStore::reopen();
     }
 
@@ -58,14 +58,14 @@ protected:
         QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    QString folder() const { return m_home.path() + "/config/Velmora"; }
+    QString folder() const { return _home.path() + "/config/Velmora"; }
     QString file() const { return folder() + "/Velmora.plist"; }
     QStringList filesInFolder() const
     {
         return QDir(folder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
-    QTemporaryDir m_home;
+    QTemporaryDir _home;
 };
 
 TEST_F(SettingsStoreTest, EveryTypeRoundTripsThroughTheFile)
@@ -78,7 +78,7 @@ TEST_F(SettingsStoreTest, EveryTypeRoundTripsThroughTheFile)
     EXPECT_TRUE(readAll(file()).startsWith("<?xml")) << "written as XML";
 
     // QSettings keeps what it wrote in memory for the same path, so read a copy.
-    const QString copyHome = m_home.path() + "/copy";
+    const QString copyHome = _home.path() + "/copy";
     ASSERT_TRUE(writeAll(copyHome + "/Velmora/Velmora.plist", readAll(file())));
     qputenv("XDG_CONFIG_HOME", copyHome.toUtf8());
     QSettings& store = SettingsStore::defaults();
@@ -351,7 +351,7 @@ TEST_F(SettingsStoreTest, KeepCopyCopiesTheFileBesideItself)
 
 TEST_F(SettingsStoreTest, TheFileFollowsTheConfigFolderAtEveryCall)
 {
-    const QString other = m_home.path() + "/elsewhere";
+    const QString other = _home.path() + "/elsewhere";
     SettingsStore::defaults().setValue("first", 1);
     ASSERT_TRUE(SettingsStore::synchronize());
 
@@ -363,11 +363,11 @@ TEST_F(SettingsStoreTest, TheFileFollowsTheConfigFolderAtEveryCall)
     EXPECT_TRUE(QFileInfo::exists(other + "/Velmora/Velmora.plist"));
 
     qputenv("XDG_CONFIG_HOME", "relative/is/ignored");
-    EXPECT_EQ(SettingsStore::filePath(), m_home.path() + "/.config/Velmora/Velmora.plist");
+    EXPECT_EQ(SettingsStore::filePath(), _home.path() + "/.config/Velmora/Velmora.plist");
     qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(SettingsStore::filePath(), m_home.path() + "/.config/Velmora/Velmora.plist");
+    EXPECT_EQ(SettingsStore::filePath(), _home.path() + "/.config/Velmora/Velmora.plist");
 
-    qputenv("XDG_CONFIG_HOME", QString(m_home.path() + "/config").toUtf8());
+    qputenv("XDG_CONFIG_HOME", QString(_home.path() + "/config").toUtf8());
     EXPECT_TRUE(SettingsStore::defaults().contains("first"));
     EXPECT_FALSE(SettingsStore::defaults().contains("second"));
 }

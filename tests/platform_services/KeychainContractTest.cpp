@@ -31,30 +31,30 @@ public:
 class SecretServiceBackend : public Backend
 {
 public:
-    Keychain& keychain() override { return m_keychain; }
+    Keychain& keychain() override { return _keychain; }
     int itemCount(const QString& itemName, const QString& account) override
     {
         return int(SecretServiceInspector::items(itemName, account).size());
     }
-    int writeCount() override { return m_monitor.writesSoFar(); }
+    int writeCount() override { return _monitor.writesSoFar(); }
 
 private:
-    velmora::SecretServiceKeychain m_keychain;
-    SecretWriteMonitor m_monitor;
+    velmora::SecretServiceKeychain _keychain;
+    SecretWriteMonitor _monitor;
 };
 
 class InMemoryBackend : public Backend
 {
 public:
-    Keychain& keychain() override { return m_keychain; }
+    Keychain& keychain() override { return _keychain; }
     int itemCount(const QString& itemName, const QString& account) override
     {
-        return m_keychain.find(itemName, account).status == Keychain::Status::Ok ? 1 : 0;
+        return _keychain.find(itemName, account).status == Keychain::Status::Ok ? 1 : 0;
     }
-    int writeCount() override { return m_keychain.writeCount(); }
+    int writeCount() override { return _keychain.writeCount(); }
 
 private:
-    velmora::InMemoryKeychain m_keychain;
+    velmora::InMemoryKeychain _keychain;
 };
 
 struct BackendKind

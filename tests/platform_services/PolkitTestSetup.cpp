@@ -42,46 +42,46 @@ QString PolkitTestSetup::missingPrerequisite()
 }
 
 PolkitTestSetup::PolkitTestSetup()
-    : m_policyPath(QDir(actionsFolder).filePath("io.velmora.Velmora.policy")),
-      m_rulePath(QDir(rulesFolder).filePath("00-velmora-test.rules"))
+    : _policyPath(QDir(actionsFolder).filePath("io.velmora.Velmora.policy")),
+      _rulePath(QDir(rulesFolder).filePath("00-velmora-test.rules"))
 {
-    if (!m_bus.start()) {
-        m_startError = m_bus.why();
+    if (!_bus.start()) {
+        _startError = _bus.why();
         return;
     }
-    m_policyExisted = QFile::exists(m_policyPath);
-    m_previousPolicy = readFile(m_policyPath);
-    if (!writeFile(m_policyPath, readFile(VELMORA_POLKIT_POLICY))) {
-        m_startError = "cannot install " + m_policyPath;
+    _policyExisted = QFile::exists(_policyPath);
+    _previousPolicy = readFile(_policyPath);
+    if (!writeFile(_policyPath, readFile(VELMORA_POLKIT_POLICY))) {
+        _startError = "cannot install " + _policyPath;
         return;
     }
-    if (!QDir().mkpath(rulesFolder) || !writeFile(m_rulePath, testRule)) {
-        m_startError = "cannot write " + m_rulePath;
+    if (!QDir().mkpath(rulesFolder) || !writeFile(_rulePath, testRule)) {
+        _startError = "cannot write " + _rulePath;
         return;
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DBUS_SYSTEM_BUS_ADDRESS", m_bus.address());
-    m_polkitd.setProcessEnvironment(environment);
-    m_polkitd.setProcessChannelMode(QProcess::MergedChannels);
-    m_polkitd.start(polkitd, {"--no-debug"});
-    if (!m_polkitd.waitForStarted(startTimeoutMs) ||
-        !m_bus.waitForName("org.freedesktop.PolicyKit1", startTimeoutMs))
-        m_startError = "polkitd did not come up: " + m_polkitd.errorString() + "\n" +
-                       QString::fromUtf8(m_polkitd.readAll());
+    environment.insert("DBUS_SYSTEM_BUS_ADDRESS", _bus.address());
+    _polkitd.setProcessEnvironment(environment);
+    _polkitd.setProcessChannelMode(QProcess::MergedChannels);
+    _polkitd.start(polkitd, {"--no-debug"});
+    if (!_polkitd.waitForStarted(startTimeoutMs) ||
+        !_bus.waitForName("org.freedesktop.PolicyKit1", startTimeoutMs))
+        _startError = "polkitd did not come up: " + _polkitd.errorString() + "\n" +
+                      QString::fromUtf8(_polkitd.readAll());
 }
 
 PolkitTestSetup::~PolkitTestSetup()
 {
-    if (m_polkitd.state() != QProcess::NotRunning) {
-        m_polkitd.terminate();
-        if (!m_polkitd.waitForFinished(5000)) {
-            m_polkitd.kill();
-            m_polkitd.waitForFinished(5000);
+    if (_polkitd.state() != QProcess::NotRunning) {
+        _polkitd.terminate();
+        if (!_polkitd.waitForFinished(5000)) {
+            _polkitd.kill();
+            _polkitd.waitForFinished(5000);
         }
     }
-    QFile::remove(m_rulePath);
-    if (m_policyExisted)
-        writeFile(m_policyPath, m_previousPolicy);
+    QFile::remove(_rulePath);
+    if (_policyExisted)
+        writeFile(_policyPath, _previousPolicy);
     else
-        QFile::remove(m_policyPath);
+        QFile::remove(_policyPath);
 }

@@ -29,15 +29,15 @@ public:
     PolkitTestSetup& operator=(const PolkitTestSetup&) = delete;
 
     // Empty when polkitd answers on the bus; else what went wrong.
-    QString startError() const { return m_startError; }
-    QString systemBusAddress() const { return m_bus.address(); }
+    QString startError() const { return _startError; }
+    QString systemBusAddress() const { return _bus.address(); }
 
 private:
-    PrivateBus m_bus{PrivateBus::Kind::System};
-    QProcess m_polkitd;
-    QString m_startError;
-    QString m_policyPath;
-    QString m_rulePath;
-    bool m_policyExisted = false;
-    QByteArray m_previousPolicy;
+    PrivateBus _bus{PrivateBus::Kind::System};
+    QProcess _polkitd;
+    QString _startError;
+    QString _policyPath;
+    QString _rulePath;
+    bool _policyExisted = false;
+    QByteArray _previousPolicy;
 };

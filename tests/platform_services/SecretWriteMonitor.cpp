@@ -14,26 +14,26 @@ SecretWriteMonitor::SecretWriteMonitor()
     GError* error = nullptr;
     gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (address) {
-        m_monitor = g_dbus_connection_new_for_address_sync(
+        _monitor = g_dbus_connection_new_for_address_sync(
             address,
             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, &error);
         g_free(address);
     }
-    if (!m_monitor) {
+    if (!_monitor) {
         ADD_FAILURE() << "no session bus to monitor: " << (error ? error->message : "?");
         g_clear_error(&error);
         return;
     }
-    g_dbus_connection_add_filter(m_monitor, &SecretWriteMonitor::filter, this, nullptr);
+    g_dbus_connection_add_filter(_monitor, &SecretWriteMonitor::filter, this, nullptr);
     const char* rules[] = {
         "type='method_call',interface='org.freedesktop.Secret.Collection',member='CreateItem'",
         "type='method_call',interface='org.freedesktop.Secret.Item',member='SetSecret'",
         "type='method_call',interface='org.freedesktop.Secret.Item',member='Delete'",
         "type='signal',interface='io.velmora.Test.Monitor'", nullptr};
     GVariant* reply = g_dbus_connection_call_sync(
-        m_monitor, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+        _monitor, "org.freedesktop.DBus", "/org/freedesktop/DBus",
         "org.freedesktop.DBus.Monitoring", "BecomeMonitor", g_variant_new("(^asu)", rules, 0u),
         nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
     if (!reply) {
@@ -46,9 +46,9 @@ SecretWriteMonitor::SecretWriteMonitor()
 
 SecretWriteMonitor::~SecretWriteMonitor()
 {
-    if (m_monitor) {
-        g_dbus_connection_close_sync(m_monitor, nullptr, nullptr);
-        g_object_unref(m_monitor);
+    if (_monitor) {
+        g_dbus_connection_close_sync(_monitor, nullptr, nullptr);
+        g_object_unref(_monitor);
     }
 }
 
@@ -59,19 +59,19 @@ int SecretWriteMonitor::writesSoFar()
     GDBusConnection* shared = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     int marker = 0;
     {
-        std::lock_guard lock(m_mutex);
-        marker = ++m_markersSent;
+        std::lock_guard lock(_mutex);
+        marker = ++_markersSent;
     }
     g_dbus_connection_emit_signal(shared, nullptr, "/io/velmora/Test", markerInterface, "Marker",
                                   g_variant_new("(i)", marker), nullptr);
     g_dbus_connection_flush_sync(shared, nullptr, nullptr);
     g_object_unref(shared);
 
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(_mutex);
     const bool seen =
-        m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_markersSeen >= marker; });
+        _changed.wait_for(lock, std::chrono::seconds(10), [&] { return _markersSeen >= marker; });
     EXPECT_TRUE(seen) << "the bus monitor did not see its marker";
-    return m_writes;
+    return _writes;
 }
 
 GDBusMessage* SecretWriteMonitor::filter(GDBusConnection*, GDBusMessage* message, gboolean incoming,
@@ -84,15 +84,15 @@ GDBusMessage* SecretWriteMonitor::filter(GDBusConnection*, GDBusMessage* message
     if (!interface)
         return message; // e.g. the reply to BecomeMonitor
     {
-        std::lock_guard lock(monitor->m_mutex);
+        std::lock_guard lock(monitor->_mutex);
         if (g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_SIGNAL) {
             if (std::strcmp(interface, markerInterface) == 0)
-                ++monitor->m_markersSeen;
+                ++monitor->_markersSeen;
         } else if (g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
-            ++monitor->m_writes;
+            ++monitor->_writes;
         }
     }
-    monitor->m_changed.notify_all();
+    monitor->_changed.notify_all();
     // A monitor must never answer what it watches.
     g_object_unref(message);
     return nullptr;

@@ -22,10 +22,10 @@ private:
     static GDBusMessage* filter(GDBusConnection*, GDBusMessage* message, gboolean incoming,
                                 gpointer self);
 
-    GDBusConnection* m_monitor = nullptr;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_writes = 0;
-    int m_markersSent = 0;
-    int m_markersSeen = 0;
+    GDBusConnection* _monitor = nullptr;
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    int _writes = 0;
+    int _markersSent = 0;
+    int _markersSeen = 0;
 };

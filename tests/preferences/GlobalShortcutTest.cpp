@@ -127,12 +127,11 @@ protected:
     void useTestRegistrar()
     {
         ZRGlobalShortcut* handler = shortcut.get();
-        ZRVelmoraPreferencesLoader::setShortcutRegistrar(
+        core->setShortcutRegistrar(
             [handler](const QVariant& combination) { handler->_reregisterKeyCombo(combination); });
     }
     void TearDown() override
     {
-        ZRVelmoraPreferencesLoader::setShortcutRegistrar(nullptr);
         shortcut.reset();
         PreferencesFixture::TearDown();
     }

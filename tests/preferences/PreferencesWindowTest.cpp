@@ -110,7 +110,7 @@ TEST_F(PreferencesWindowTest, ClosingTheWindowSavesTheSettingsAndTheLibrary)
     EXPECT_TRUE(storedValue(QVResetTimerUponPostingDefaultsKey).toBool());
     EXPECT_TRUE(storedValue(QVCheckForUpdatesAtStartDefaultsKey).toBool());
     controller.reset();
-    ZRVelmoraPreferencesLoader::resetForTesting();
+    startAgain();
     velmora::SettingsStore::reopen();
     EXPECT_FALSE(QVTaskLibrary::sharedLibrary().nodeDataForTaskName("Beta")->isEnabled());
 }
@@ -264,7 +264,7 @@ TEST_F(PreferencesWindowTest, TheWindowOpensAgainOnTheLastPaneWithTheSameFolders
         SCOPED_TRACE(when);
         if (QByteArray(when) == "next run") {
             controller.reset();
-            ZRVelmoraPreferencesLoader::resetForTesting();
+            startAgain();
             velmora::SettingsStore::reopen();
         }
         ZRPreferencesWindow* again = launch().preferencesWindow();

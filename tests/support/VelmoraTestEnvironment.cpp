@@ -2,7 +2,6 @@
 
 #include "ScratchHome.h"
 #include "SettingsStore.h"
-#include "ZRHeartbeat.h"
 #include "ZRVelmoraPreferencesLoader.h"
 
 #include <QDir>
@@ -15,18 +14,21 @@ void VelmoraTestEnvironment::SetUp()
     QDir().mkpath(home.path());
     useScratchHome(home.path());
     velmora::SettingsStore::reopen();
-    ZRVelmoraPreferencesLoader::resetForTesting();
-    if (ZRHeartbeat::isBeating())
-        ZRHeartbeat::stop();
-    ZRHeartbeat::setCurrentTime(0);
+    // A case that runs a table of cases sets up again for each: a new start each time.
+    if (_setUpBefore)
+        startAgain();
+    _setUpBefore = true;
 }
 
 void VelmoraTestEnvironment::TearDown()
 {
-    if (ZRHeartbeat::isBeating())
-        ZRHeartbeat::stop();
-    ZRVelmoraPreferencesLoader::resetForTesting();
     velmora::SettingsStore::reopen();
+}
+
+void VelmoraTestEnvironment::startAgain()
+{
+    core.reset();
+    core.emplace();
 }
 
 void VelmoraTestEnvironment::writeSettings(const QVariantMap& values)
@@ -47,7 +49,5 @@ QVariant VelmoraTestEnvironment::storedValue(const QString& key)
 
 void VelmoraTestEnvironment::requireAdministrator(bool required)
 {
-    ZRVelmoraPreferencesLoader::resetForTesting();
-    const QString item = QString::fromLatin1(QVAdminRequirementKeychainItem);
-    keychain.store(item, item, required ? QStringLiteral("1") : QStringLiteral("0"));
+    ASSERT_TRUE(ZRVelmoraPreferencesLoader::setRequiresAdminPassword(required));
 }

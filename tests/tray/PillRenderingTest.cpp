@@ -4,6 +4,7 @@
 #include "PillPixels.h"
 #include "PlatformDoubles.h"
 #include "RecordingStatusItem.h"
+#include "ZRCoreServices.h"
 #include "ZRHeartbeat.h"
 #include "ZRPillForm.h"
 #include "ZRTimeGlyphCache.h"
@@ -74,11 +75,6 @@ protected:
         _defaults = std::make_unique<QSettings>(_dir.filePath(QStringLiteral("defaults.ini")),
                                                 QSettings::IniFormat);
     }
-    void TearDown() override
-    {
-        ZRHeartbeat::stop();
-        _view.reset();
-    }
 
     void makeView(int timerSize, bool hideSeconds)
     {
@@ -87,6 +83,7 @@ protected:
         _view = std::make_unique<ZRVelmoraStatusView>(&_item, *_defaults);
     }
 
+    ZRCoreServices _core; // a clock of this case's own, stopped at 0
     QTemporaryDir _dir;
     std::unique_ptr<QSettings> _defaults;
     RecordingStatusItem _item;
@@ -195,6 +192,18 @@ TEST_F(PillTest, WithoutTimeShowsDashes)
         EXPECT_GE(busiestRow * 3, ink.count);
         EXPECT_GT(ink.box.width(), hideSeconds ? 15 : 25);
     }
+}
+
+// The pill may end after the clock it showed (the world that made the clock ended
+// first): it leaves quietly instead of reaching for a clock that is gone.
+TEST_F(PillTest, APillThatOutlivesItsClockEndsQuietly)
+{
+    auto ownWorld = std::make_unique<ZRCoreServices>();
+    makeView(0, false);
+    ZRHeartbeat::setCurrentTime(61);
+    ownWorld.reset();
+    _view.reset();
+    EXPECT_EQ(ZRHeartbeat::currentTime(), 0u); // the case's own clock, untouched
 }
 
 TEST_F(PillTest, HundredHoursStillFitInThePill)

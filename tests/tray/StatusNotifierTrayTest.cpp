@@ -1,6 +1,7 @@
 // Our StatusNotifierItem against a real host: xfce4-panel's systray plugin (watcher and
 // host) under Xvfb, on a session bus of this test's own.
 #include "PillPixels.h"
+#include "ProgramWorld.h"
 #include "StatusItem.h"
 #include "StatusNotifierItemTray.h"
 #include "TrayTestSupport.h"
@@ -366,6 +367,10 @@ TEST_F(StatusNotifierTrayTest, TheHostShowsTheSquarePill)
         << pill.dark.x() << "," << pill.dark.y() << " " << pill.dark.width() << "x"
         << pill.dark.height() << ", " << pill.light << " light pixels";
 }
+
+// The clock the pills show, for the whole program.
+[[maybe_unused]] const auto* const programWorld =
+    ::testing::AddGlobalTestEnvironment(new ProgramWorld);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // that appears, docking, clicks, and a tray that goes away and comes back.
 #include "XEmbedTray.h"
 #include "PillPixels.h"
+#include "ProgramWorld.h"
 #include "SharedPill.h"
 #include "StatusAreaWatcher.h"
 #include "StatusItem.h"
@@ -168,6 +169,10 @@ TEST_F(XEmbedTrayTest, DocksAgainWhenTheTrayComesBack)
     EXPECT_GE(placement.rect.width(), 60);
     EXPECT_NE(placement.parent, rootWindowId());
 }
+
+// The clock the pills show, for the whole program.
+[[maybe_unused]] const auto* const programWorld =
+    ::testing::AddGlobalTestEnvironment(new ProgramWorld);
 
 } // namespace
 

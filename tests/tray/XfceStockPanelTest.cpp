@@ -3,7 +3,7 @@
 // driven with xdotool and read back from screenshots; then the pill view of this
 // process in every size, in the square slot and in a full-width one.
 #include "PillPixels.h"
-#include "PlatformDoubles.h"
+#include "ProgramWorld.h"
 #include "RecordingStatusItem.h"
 #include "SharedPill.h"
 #include "StatusItem.h"
@@ -432,8 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 
 // The clock asks the keychain whether an administrator must allow it: doubles here.
-[[maybe_unused]] const auto* const platformDoubles =
-    ::testing::AddGlobalTestEnvironment(new PlatformDoubles);
+[[maybe_unused]] const auto* const programWorld =
+    ::testing::AddGlobalTestEnvironment(new ProgramWorld);
 
 const TestProgramKind& testProgramKind()
 {

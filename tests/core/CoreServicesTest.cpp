@@ -1,0 +1,55 @@
+#include "VelmoraTestEnvironment.h"
+
+#include "QVTaskLibrary.h"
+#include "ZRCoreServices.h"
+#include "ZRHeartbeat.h"
+#include "ZRNotifier.h"
+#include "ZRVelmoraPreferencesLoader.h"
+
+namespace {
+
+using CoreServicesTest = VelmoraTestEnvironment;
+
+// A world made while another lives (a nested start, a test's own) has a clock, settings
+// and notifications of its own, and hands the first one back untouched when it ends.
+TEST_F(CoreServicesTest, ALaterWorldTakesOverAndHandsTheFirstBack)
+{
+    ZRHeartbeat::setCurrentTime(42);
+    ZRVelmoraPreferencesLoader* first = &ZRVelmoraPreferencesLoader::sharedPreferences();
+    int firstUpdates = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&velmora::ZRNotifier::instance(), &velmora::ZRNotifier::taskListUpdated,
+                         [&] { ++firstUpdates; });
+    {
+        const ZRCoreServices later;
+        EXPECT_EQ(&ZRCoreServices::current(), &later);
+        EXPECT_EQ(ZRHeartbeat::currentTime(), 0u);
+        EXPECT_EQ(QVTaskLibrary::existingLibrary(), nullptr);
+        EXPECT_NE(&ZRVelmoraPreferencesLoader::sharedPreferences(), first);
+        velmora::ZRNotifier::post(QLatin1String(velmora::ZRTaskListUpdated));
+        ASSERT_TRUE(ZRHeartbeat::start());
+    }
+    EXPECT_EQ(&ZRCoreServices::current(), &*core);
+    EXPECT_EQ(ZRHeartbeat::currentTime(), 42u);
+    EXPECT_FALSE(ZRHeartbeat::isBeating());
+    EXPECT_EQ(&ZRVelmoraPreferencesLoader::sharedPreferences(), first);
+    EXPECT_EQ(&QVTaskLibrary::sharedLibrary(), &first->library());
+    EXPECT_EQ(firstUpdates, 0);
+    QObject::disconnect(counting);
+}
+
+// What the widgets hand down lives in the world they handed it to.
+TEST_F(CoreServicesTest, TheHooksOfOneWorldDoNotReachTheNext)
+{
+    QVariantList registered;
+    core->setShortcutRegistrar([&](const QVariant& combination) { registered << combination; });
+    core->setEditingProjectProvider([] { return true; });
+    EXPECT_TRUE(ZRVelmoraPreferencesLoader::editingProject());
+
+    startAgain();
+    EXPECT_FALSE(ZRVelmoraPreferencesLoader::editingProject());
+    ZRVelmoraPreferencesLoader::sharedPreferences()._reregisterKeyCombo();
+    EXPECT_TRUE(registered.isEmpty());
+}
+
+} // namespace
