@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 constexpr qreal playButtonX = 10.0;
 constexpr qreal playButtonSide = 21.0;
@@ -29,8 +31,15 @@ void ZRTimeView::heartbeat(const std::optional<QString>& timeText)
 {
     if (timeText == _time)
         return; // the same picture: nothing to draw again
+    // Only the digits change: the band they run across is drawn again, well and gloss
+    // included, and the rest of the window stays as it is.
+    const QFontMetricsF metrics(ZRTimeWell::timeFont());
+    const qreal width =
+        std::max(metrics.horizontalAdvance(_time.value_or(QStringLiteral("--:--:--"))),
+                 metrics.horizontalAdvance(timeText.value_or(QStringLiteral("--:--:--"))));
     _time = timeText;
-    update();
+    update(QRectF(rect().width() / 2.0 - width / 2 - 2, 0, width + 4, rect().height())
+               .toAlignedRect());
 }
 
 QRectF ZRTimeView::playButtonFrame() const
