@@ -14,10 +14,10 @@
 # its own, the plug-ins beside it, as an installed program finds them.
 #
 #   bench/at_rest.sh [--build DIR] [--runs N] [--seconds S] [--cases "one all window"]
-#                    [--velmora-env NAME=VALUE]... [--velmora PROGRAM]
+#                    [--velmora-env NAME=VALUE]... [--velmora PROGRAM] [--no-build]
 #
-# Builds what it needs in DIR (default: build) when missing, so a fresh clone only needs
-# scripts/install-deps. --velmora-env sets a variable for Velmora alone (e.g. QT_NO_GLIB=1
+# Builds what it needs in DIR (default: build) first, so a fresh clone only needs
+# scripts/install-deps; --no-build measures what DIR holds (while it is being built, say). --velmora-env sets a variable for Velmora alone (e.g. QT_NO_GLIB=1
 # to try Qt's own event dispatcher), the reference keeping Qt's defaults. Prints a table
 # of medians with the ratios Velmora/reference and the limits; it is a measurement, not a
 # test, and takes about (S + 7) seconds per program, run and case. --velmora measures another
@@ -32,6 +32,7 @@ seconds=60
 cases="one all window"
 velmora_env=()
 velmora=""
+build_first=yes
 while [ "$#" -gt 0 ]; do
   case "$1" in
     --build) build=$(realpath -m "$2"); shift 2 ;;
@@ -40,8 +41,9 @@ while [ "$#" -gt 0 ]; do
     --cases) cases=$2; shift 2 ;;
     --velmora-env) velmora_env+=("$2"); shift 2 ;;
     --velmora) velmora=$(realpath "$2"); shift 2 ;;
+    --no-build) build_first=no; shift ;;
     --velmora-env=*) velmora_env+=("${1#--velmora-env=}"); shift ;;
-    *) echo "usage: $0 [--build DIR] [--runs N] [--seconds S] [--cases LIST] [--velmora-env N=V]... [--velmora PROGRAM]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--build DIR] [--runs N] [--seconds S] [--cases LIST] [--velmora-env N=V]... [--velmora PROGRAM] [--no-build]" >&2; exit 2 ;;
   esac
 done
 
@@ -49,7 +51,7 @@ for tool in Xvfb trayer xdotool dbus-daemon cmake; do
   command -v "$tool" >/dev/null || { echo "at_rest: $tool is missing (scripts/install-deps)" >&2; exit 2; }
 done
 
-if [ -z "${VELMORA_TEST_SESSION:-}" ]; then
+if [ -z "${VELMORA_TEST_SESSION:-}" ] && [ "$build_first" = yes ]; then
   if [ ! -f "$build/CMakeCache.txt" ]; then
     launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -58,6 +60,8 @@ if [ -z "${VELMORA_TEST_SESSION:-}" ]; then
   plugins=$(cmake --build "$build" --target help | sed -n 's/^\(velmora_plugin_[a-z]*\):.*/\1/p')
   # shellcheck disable=SC2086 # one word per target
   cmake --build "$build" --target velmora bench_tray_reference bench_dock_watch $plugins
+fi
+if [ -z "${VELMORA_TEST_SESSION:-}" ]; then
   exec "$root/tests/with-test-session" --screen 800x600x24 "$0" --build "$build" --runs "$runs" \
     --seconds "$seconds" --cases "$cases" --velmora "${velmora:-$build/velmora}" \
     "${velmora_env[@]/#/--velmora-env=}"
@@ -94,7 +98,12 @@ for _ in $(seq 100); do
 done
 
 now() { date +%s.%N; }
-sleep_until() { local d; d=$(awk -v t="$1" -v n="$(now)" 'BEGIN {d = t - n; print (d > 0 ? d : 0)}'); sleep "$d"; }
+# Sleeps until $2 seconds after the moment $1 (as `now` gives it).
+sleep_until() {
+  local d
+  d=$(awk -v t="$1" -v after="$2" -v n="$(now)" 'BEGIN {d = t + after - n; printf "%.3f", (d > 0 ? d : 0)}')
+  sleep "$d"
+}
 pss_kib() { awk '/^Pss:/ {print $2}' "/proc/$1/smaps_rollup"; }
 sched_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}'; }
 # One line per thread: its id and its voluntary switches so far.
@@ -126,7 +135,7 @@ measure() {
     "$program" start >/dev/null
     [ "$name" = window ] && "$program" show >/dev/null
   fi
-  sleep_until "$(awk -v t="$t0" 'BEGIN {print t + 5}')"
+  sleep_until "$t0" 5
   pss=$(pss_kib "$pid")
   c0=$(sched_ns "$pid"); switches "$pid" >"$scratch/w0"
   sleep "$seconds"

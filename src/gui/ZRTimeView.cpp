@@ -10,8 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <algorithm>
-
 namespace {
 constexpr qreal playButtonX = 10.0;
 constexpr qreal playButtonSide = 21.0;
@@ -31,15 +29,11 @@ void ZRTimeView::heartbeat(const std::optional<QString>& timeText)
 {
     if (timeText == _time)
         return; // the same picture: nothing to draw again
-    // Only the digits change: the band they run across is drawn again, well and gloss
-    // included, and the rest of the window stays as it is.
-    const QFontMetricsF metrics(ZRTimeWell::timeFont());
-    const qreal width =
-        std::max(metrics.horizontalAdvance(_time.value_or(QStringLiteral("--:--:--"))),
-                 metrics.horizontalAdvance(timeText.value_or(QStringLiteral("--:--:--"))));
     _time = timeText;
-    update(QRectF(rect().width() / 2.0 - width / 2 - 2, 0, width + 4, rect().height())
-               .toAlignedRect());
+    // Only the digits change: the band between the play button and its mirror image, where
+    // the time is centred, is drawn again (well and gloss included); the rest stays.
+    const int side = int(playButtonX + playButtonSide) + 1;
+    update(QRect(side, 0, width() - 2 * side, height()));
 }
 
 QRectF ZRTimeView::playButtonFrame() const

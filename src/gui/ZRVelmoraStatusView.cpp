@@ -234,6 +234,7 @@ void ZRVelmoraStatusView::_redraw()
         _drawn = std::move(look);
         return;
     }
+    _drawnCells.reset();
     if (!_drawn || !_drawn->sameGround(look))
         ++_groundGeneration;
     QList<QImage> images;
@@ -264,13 +265,17 @@ bool ZRVelmoraStatusView::_patchText(const Look& look)
     // Both texts must keep their ink inside the cells: the old one's leaves nothing
     // outside the cells that change.
     const std::optional<QList<QRect>> cells = _textCells(look, ratio);
-    const std::optional<QList<QRect>> drawnCells = _textCells(drawn, ratio);
-    if (!cells || !drawnCells)
+    if (!cells)
         return false;
+    if (!_drawnCells)
+        _drawnCells = _textCells(drawn, ratio);
+    if (!*_drawnCells)
+        return false;
+    const QList<QRect>& drawnCells = **_drawnCells;
     QImage whole; // drawn only when a patch is not kept yet
     for (qsizetype i = 0; i < after.size(); ++i) {
         const QRect& cell = cells->at(i);
-        if (before.at(i) == after.at(i) && drawnCells->at(i) == cell)
+        if (before.at(i) == after.at(i) && drawnCells.at(i) == cell)
             continue;
         // A cell's pixels follow from the ground, its place and its character.
         const quint64 key = (quint64(_groundGeneration) << 40) |
@@ -284,6 +289,7 @@ bool ZRVelmoraStatusView::_patchText(const Look& look)
             !_statusItem->placePatch(key, cell.topLeft()))
             return false;
     }
+    _drawnCells = cells;
     return true;
 }
 

@@ -117,6 +117,8 @@ private:
     std::function<QString()> _projectName;
     std::optional<Look> _drawn;
     quint32 _groundGeneration = 0; // counts the grounds drawn: part of each patch's key
+    // The cells of the text drawn, once known; holds nothing when it has none.
+    std::optional<std::optional<QList<QRect>>> _drawnCells;
     QString _labelSent;
 
     // The form chosen for a shape of text (its digits as zeros) in a slot: a tick only
