@@ -5,7 +5,8 @@
 # Velmora; N runs, each measuring the reference and then Velmora in every case:
 #
 #   start   milliseconds from the start to the window docked in the tray (the pill)
-#   PSS     /proc/PID/smaps_rollup, 5 s after the start
+#   PSS     /proc/PID/smaps_rollup, 5 s after the start; with it RSS and the private pages,
+#           which do not depend on how many other processes map the same libraries
 #   CPU     run time of all threads (/proc/PID/task/*/schedstat) over S seconds, per minute
 #   wakes   voluntary context switches of all threads over those seconds, per second
 #
@@ -104,7 +105,11 @@ sleep_until() {
   d=$(awk -v t="$1" -v after="$2" -v n="$(now)" 'BEGIN {d = t + after - n; printf "%.3f", (d > 0 ? d : 0)}')
   sleep "$d"
 }
-pss_kib() { awk '/^Pss:/ {print $2}' "/proc/$1/smaps_rollup"; }
+# PSS, RSS and the private pages (clean and dirty), in KiB.
+memory_kib() {
+  awk '/^Pss:/ {p = $2} /^Rss:/ {r = $2} /^Private_(Clean|Dirty):/ {v += $2} END {print p, r, v}' \
+    "/proc/$1/smaps_rollup"
+}
 sched_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d\n", s}'; }
 # One line per thread: its id and its voluntary switches so far.
 switches() {
@@ -124,7 +129,7 @@ stop() {
 # library between the processes that map it: side by side, each would be charged half
 # of Qt. Appends "NAME MEASURE VALUE" lines to the results.
 measure() {
-  local name=$1 title=$2 program=$3 pid ms t0 pss c0 c1
+  local name=$1 title=$2 program=$3 pid ms t0 pss rss private c0 c1
   shift 3
   write_bench_settings
   t0=$(now)
@@ -136,15 +141,17 @@ measure() {
     [ "$name" = window ] && "$program" show >/dev/null
   fi
   sleep_until "$t0" 5
-  pss=$(pss_kib "$pid")
+  read -r pss rss private < <(memory_kib "$pid")
   c0=$(sched_ns "$pid"); switches "$pid" >"$scratch/w0"
   sleep "$seconds"
   c1=$(sched_ns "$pid"); switches "$pid" >"$scratch/w1"
   stop "$pid"
-  awk -v n="$name" -v s="$seconds" -v ms="$ms" -v pss="$pss" -v c=$((c1 - c0)) \
-    -v w="$(switch_delta "$scratch/w0" "$scratch/w1")" 'BEGIN {
-      printf "%s start %s\n%s pss %.2f\n%s cpu %.2f\n%s wakes %.3f\n", n, ms, n, pss / 1024,
-        n, c / 1e6 * 60 / s, n, w / s }' | tee -a "$results" | paste -sd' ' | sed 's/^/  /'
+  awk -v n="$name" -v s="$seconds" -v ms="$ms" -v pss="$pss" -v rss="$rss" -v private="$private" \
+    -v c=$((c1 - c0)) -v w="$(switch_delta "$scratch/w0" "$scratch/w1")" 'BEGIN {
+      printf "%s start %s\n%s pss %.2f\n%s rss %.2f\n%s private %.2f\n", n, ms, n, pss / 1024,
+        n, rss / 1024, n, private / 1024
+      printf "%s cpu %.2f\n%s wakes %.3f\n", n, c / 1e6 * 60 / s, n, w / s }' |
+    tee -a "$results" | paste -sd' ' | sed 's/^/  /'
 }
 
 results=$scratch/results
@@ -168,7 +175,7 @@ echo "load at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 printf '%-7s %-16s %10s %10s %7s %9s\n' case measure velmora reference ratio limit
 for case in $cases; do
-  for measure in start pss cpu wakes; do
+  for measure in start pss rss private cpu wakes; do
     awk -v c="$case" -v m="$measure" '
       function median(a, n,   i, j, t) {
         for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) {t = a[i]; a[i] = a[j]; a[j] = t}
@@ -179,11 +186,13 @@ for case in $cases; do
       END {
         mv = median(v, nv); mr = median(r, nr)
         name["start"] = "start (ms)"; name["pss"] = "PSS (MiB)"; name["cpu"] = "CPU (ms/min)"; name["wakes"] = "wake-ups (/s)"
+        name["rss"] = "RSS (MiB)"; name["private"] = "private (MiB)"
         ratio = mr > 0 ? mv / mr : 0
         if (m == "wakes") { limit = "<= 1/s"; ok = mv <= 1 }
         else if (m == "cpu") { limit = "<= 0.4x"; ok = ratio <= 0.4 }
+        else if (m == "rss" || m == "private") { limit = "-"; ok = -1 }
         else { limit = "<= 1.2x"; ok = ratio <= 1.2 }
-        printf "%-7s %-16s %10.1f %10.1f %6.2fx %9s %s\n", c, name[m], mv, mr, ratio, limit, ok ? "met" : "MISSED"
+        printf "%-7s %-16s %10.1f %10.1f %6.2fx %9s %s\n", c, name[m], mv, mr, ratio, limit, ok < 0 ? "" : ok ? "met" : "MISSED"
       }' "$results"
   done
 done
