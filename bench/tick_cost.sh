@@ -28,29 +28,10 @@ if [ -z "${VELMORA_TEST_SESSION:-}" ]; then
   exec "$(dirname "$0")/../tests/with-test-session" --screen 800x200x24 "$0" "$@"
 fi
 scratch=$VELMORA_TEST_SESSION
-mkdir -p "$XDG_CONFIG_HOME/Velmora"
 export QT_QPA_PLATFORM=xcb
-# What this script starts, stopped at the end, last first.
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
 
-# One project, current, its clock at 0. The library archive is made by the program's
-# own code the first time it saves, so the legacy flat list is enough here.
-cat >"$XDG_CONFIG_HOME/Velmora/Velmora.plist" <<'PLIST'
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0">
-<dict>
-  <key>Tasks</key>
-  <array><dict><key>name</key><string>Bench</string><key>time</key><integer>0</integer></dict></array>
-  <key>LastTaskIndex</key><integer>0</integer>
-</dict>
-</plist>
-PLIST
+. "$(dirname "$0")/bench-lib.sh"
+write_bench_settings
 
 trayer --edge top --align left --widthtype pixel --width 200 --height 26 --SetDockType true \
   >"$scratch/trayer.log" 2>&1 &

@@ -5,8 +5,9 @@
 
 #include <optional>
 
-// The HTTP transport, on libcurl: every request Velmora sends goes through it, the
-// posting plug-ins' (through their host) and the exception reports and feedback alike.
+// The HTTP transport, on libcurl (in a module opened with the first request,
+// ZRCurlTransport): every request Velmora sends goes through it, the posting plug-ins'
+// (through their host) and the exception reports and feedback alike.
 // A send blocks its caller until the answer, a failure or the time-out, like the
 // platform's synchronous loading did; meanwhile the Qt event loop keeps running without
 // user input, so windows repaint and timers fire. Only https is spoken, plain http only to

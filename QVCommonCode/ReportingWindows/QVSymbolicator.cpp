@@ -1,20 +1,25 @@
 #include "QVSymbolicator.h"
 
-#include <cxxabi.h>
-#include <elfutils/libdwfl.h>
+#include "LazyModule.h"
+#include "QVSymbolTable.h"
 
-#include <cstdio>
+#include <cxxabi.h>
+
+#include <cstdint>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
-const Dwfl_Callbacks* processCallbacks()
+// The libdw functions, from their module; nullptr when it cannot be loaded (the log says
+// why), and then no address gets a name.
+const QVSymbolTable* symbolTable()
 {
-    static char* debuginfoPath = nullptr;
-    static const Dwfl_Callbacks callbacks = {dwfl_linux_proc_find_elf, dwfl_standard_find_debuginfo,
-                                             nullptr, &debuginfoPath};
-    return &callbacks;
+    static const QVSymbolTable* table = [] {
+        const auto entry = reinterpret_cast<QVSymbolTable::Entry>(velmora::LazyModule::resolve(
+            QVSymbolTable::moduleName, QVSymbolTable::entrySymbol, nullptr));
+        return entry ? entry() : nullptr;
+    }();
+    return table;
 }
 
 QString demangled(const char* symbol)
@@ -32,10 +37,10 @@ QString demangled(const char* symbol)
 
 void QVSymbolicator::DwflDeleter::operator()(Dwfl* dwfl) const
 {
-    dwfl_end(dwfl);
+    symbolTable()->end(dwfl);
 }
 
-QVSymbolicator::QVSymbolicator() : _dwfl(dwfl_begin(processCallbacks())) {}
+QVSymbolicator::QVSymbolicator() = default;
 QVSymbolicator::QVSymbolicator(QVSymbolicator&&) noexcept = default;
 QVSymbolicator& QVSymbolicator::operator=(QVSymbolicator&&) noexcept = default;
 QVSymbolicator::~QVSymbolicator() = default;
@@ -43,49 +48,27 @@ QVSymbolicator::~QVSymbolicator() = default;
 QVSymbolicator QVSymbolicator::forCurrentProcess()
 {
     QVSymbolicator symbolicator;
-    if (Dwfl* dwfl = symbolicator._dwfl.get()) {
-        dwfl_report_begin(dwfl);
-        const int failed = dwfl_linux_proc_report(dwfl, ::getpid());
-        dwfl_report_end(dwfl, nullptr, nullptr);
-        if (failed)
-            symbolicator._dwfl.reset();
-    }
+    if (const QVSymbolTable* table = symbolTable())
+        symbolicator._dwfl.reset(table->forCurrentProcess());
     return symbolicator;
 }
 
 QVSymbolicator QVSymbolicator::forSavedMemoryMap(const QByteArray& mapsText)
 {
     QVSymbolicator symbolicator;
-    Dwfl* dwfl = symbolicator._dwfl.get();
-    if (!dwfl || mapsText.isEmpty())
-        return symbolicator;
-    QByteArray text = mapsText; // fmemopen wants a writable buffer
-    FILE* maps = ::fmemopen(text.data(), static_cast<size_t>(text.size()), "r");
-    if (!maps) {
-        symbolicator._dwfl.reset();
-        return symbolicator;
-    }
-    dwfl_report_begin(dwfl);
-    const int failed = dwfl_linux_proc_maps_report(dwfl, maps);
-    dwfl_report_end(dwfl, nullptr, nullptr);
-    std::fclose(maps);
-    if (failed)
-        symbolicator._dwfl.reset();
+    if (const QVSymbolTable* table = symbolTable())
+        symbolicator._dwfl.reset(table->forSavedMemoryMap(mapsText));
     return symbolicator;
 }
 
 QString QVSymbolicator::symbolForAddress(const void* returnAddress) const
 {
-    const auto address = reinterpret_cast<Dwarf_Addr>(returnAddress);
+    const auto address = reinterpret_cast<std::uintptr_t>(returnAddress);
     if (!_dwfl || address == 0)
         return {};
     // A return address points after the call; the call itself, one byte back, is inside
     // the calling function even when the call was the function's last instruction.
-    const Dwarf_Addr call = address - 1;
-    Dwfl_Module* module = dwfl_addrmodule(_dwfl.get(), call);
-    if (!module)
-        return {};
-    const char* symbol = dwfl_module_addrname(module, call);
+    const char* symbol = symbolTable()->symbolAt(_dwfl.get(), address - 1);
     return symbol ? demangled(symbol) : QString();
 }
 

@@ -30,6 +30,25 @@ public:
     // The device pixel ratios worth drawing for this host: an image it never shows is
     // not drawn every second.
     virtual QList<qreal> devicePixelRatios() const { return {1.0, 2.0}; }
+    // Small changes shown cheaply: an item that keeps pictures on the display server keeps
+    // each patch (opaque pixels of the picture at the one ratio it shows) under its key,
+    // and shows a kept one again with a copy request of a few bytes, so a running clock
+    // does not upload its picture every second. placePatch puts the patch's top left at
+    // that device pixel of the picture last given; it answers false when the item does
+    // not hold the key (keep it first) or cannot show patches now, and keepPatch false
+    // when the item does not keep patches: the caller then gives the whole picture.
+    virtual bool keepPatch(quint64 key, const QImage& patch)
+    {
+        Q_UNUSED(key)
+        Q_UNUSED(patch)
+        return false;
+    }
+    virtual bool placePatch(quint64 key, const QPoint& topLeft)
+    {
+        Q_UNUSED(key)
+        Q_UNUSED(topLeft)
+        return false;
+    }
     virtual void setLabel(const QString& text) = 0; // shown by hosts that show a label
     // Shown while the pointer rests on the item: a title line and a line under it.
     virtual void setToolTip(const QString& title, const QString& description) = 0;

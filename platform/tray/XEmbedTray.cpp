@@ -66,6 +66,9 @@ void XEmbedTray::_makeWindow()
 
 void XEmbedTray::_replaceWindow()
 {
+    // The picture as shown, patches and all, goes to the new window.
+    if (_window && !_window->image().isNull())
+        _images = {_window->image()};
     // A destroyed window's id is still held by Qt; destroying it costs one BadWindow
     // warning.
     _window.reset();
@@ -106,6 +109,16 @@ void XEmbedTray::setImages(const QList<QImage>& images)
 {
     _images = images;
     _window->setImages(images);
+}
+
+bool XEmbedTray::keepPatch(quint64 key, const QImage& patch)
+{
+    return _window->keepPatch(key, patch);
+}
+
+bool XEmbedTray::placePatch(quint64 key, const QPoint& topLeft)
+{
+    return _window->placePatch(key, topLeft);
 }
 
 QList<qreal> XEmbedTray::devicePixelRatios() const

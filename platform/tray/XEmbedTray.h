@@ -32,6 +32,8 @@ public:
     void setImage(const QImage& image) override;
     void setImages(const QList<QImage>& images) override;
     QList<qreal> devicePixelRatios() const override; // the one of our window's screen
+    bool keepPatch(quint64 key, const QImage& patch) override;
+    bool placePatch(quint64 key, const QPoint& topLeft) override;
     void setLabel(const QString& text) override;
     void setToolTip(const QString& title, const QString& description) override;
     bool isEmbedded() const override { return _embedded; }

@@ -29,6 +29,7 @@ XEmbedTrayWindow::XEmbedTrayWindow(const QSize& requestedSize, bool alpha) : _al
 
 XEmbedTrayWindow::~XEmbedTrayWindow()
 {
+    _forgetPatches();
     if (_graphicsContext && X11SystemTray::connection())
         xcb_free_gc(X11SystemTray::connection(), _graphicsContext);
 }
@@ -51,12 +52,111 @@ bool XEmbedTrayWindow::setImages(const QList<QImage>& images)
             std::abs(image.devicePixelRatio() - ratio) < std::abs(best.devicePixelRatio() - ratio))
             best = image;
     }
+    _applyPlacedPatches();
     if (best == _image && best.devicePixelRatio() == _image.devicePixelRatio())
         return false;
     _image = best;
     if (!_putImage())
         update();
     return true;
+}
+
+QImage XEmbedTrayWindow::image()
+{
+    _applyPlacedPatches();
+    return _image;
+}
+
+bool XEmbedTrayWindow::keepPatch(quint64 key, const QImage& patch)
+{
+    xcb_connection_t* c = X11SystemTray::connection();
+    if (!_canPut() || patch.isNull() || patch.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    // Copied over what the window shows, so it must cover it: no tray background through it.
+    for (int y = 0; y < patch.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(patch.constScanLine(y));
+        for (int x = 0; x < patch.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    // A few hundred patches at most occur (a digit in each place); more means stale ones.
+    if (_patches.size() >= 512)
+        _forgetPatches();
+    _ensureGraphicsContext();
+    Patch kept;
+    kept.image = patch;
+    kept.pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, _depth, kept.pixmap, xcb_window_t(winId()), std::uint16_t(patch.width()),
+                      std::uint16_t(patch.height()));
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, kept.pixmap, _graphicsContext,
+                  std::uint16_t(patch.width()), std::uint16_t(patch.height()), 0, 0, 0, _depth,
+                  std::uint32_t(patch.sizeInBytes()), patch.constBits());
+    if (const auto old = _patches.constFind(key); old != _patches.constEnd())
+        xcb_free_pixmap(c, old->pixmap);
+    _patches.insert(key, kept);
+    return true;
+}
+
+bool XEmbedTrayWindow::placePatch(quint64 key, const QPoint& topLeft)
+{
+    const auto found = _patches.constFind(key);
+    if (found == _patches.constEnd() || !_canPut())
+        return false;
+    // Placed straight at the image's pixels: the image must fill the window (no margin
+    // of tray background around it) and the patch lie inside it.
+    const QSize pixels = (QSizeF(size()) * devicePixelRatio()).toSize();
+    if (_image.size() != pixels || !_image.rect().contains(QRect(topLeft, found->image.size())))
+        return false;
+    xcb_connection_t* c = X11SystemTray::connection();
+    xcb_copy_area(c, found->pixmap, xcb_window_t(winId()), _graphicsContext, 0, 0,
+                  std::int16_t(topLeft.x()), std::int16_t(topLeft.y()),
+                  std::uint16_t(found->image.width()), std::uint16_t(found->image.height()));
+    xcb_flush(c);
+    _placed.append({key, topLeft});
+    return true;
+}
+
+void XEmbedTrayWindow::_applyPlacedPatches()
+{
+    if (_placed.isEmpty())
+        return;
+    QPainter painter(&_image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const qreal ratio = _image.devicePixelRatio();
+    for (const auto& [key, topLeft] : std::as_const(_placed)) {
+        const auto found = _patches.constFind(key);
+        if (found == _patches.constEnd())
+            continue;
+        QImage patch = found->image;
+        patch.setDevicePixelRatio(ratio);
+        painter.drawImage(QPointF(topLeft) / ratio, patch);
+    }
+    _placed.clear();
+}
+
+void XEmbedTrayWindow::_forgetPatches()
+{
+    _applyPlacedPatches();
+    xcb_connection_t* c = X11SystemTray::connection();
+    if (c) {
+        for (const Patch& patch : std::as_const(_patches))
+            xcb_free_pixmap(c, patch.pixmap);
+    }
+    _patches.clear();
+}
+
+void XEmbedTrayWindow::_ensureGraphicsContext()
+{
+    if (_graphicsContext)
+        return;
+    xcb_connection_t* c = X11SystemTray::connection();
+    _graphicsContext = xcb_generate_id(c);
+    // No GraphicsExpose/NoExpose event for each copy: nothing here waits for them, and
+    // each would wake the program once more a second.
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(c, _graphicsContext, xcb_window_t(winId()), XCB_GC_GRAPHICS_EXPOSURES,
+                  &noExposures);
 }
 
 bool XEmbedTrayWindow::_canPut()
@@ -84,10 +184,7 @@ bool XEmbedTrayWindow::_putImage()
         return false;
     xcb_connection_t* c = X11SystemTray::connection();
     const auto window = xcb_window_t(winId());
-    if (!_graphicsContext) {
-        _graphicsContext = xcb_generate_id(c);
-        xcb_create_gc(c, _graphicsContext, window, 0, nullptr);
-    }
+    _ensureGraphicsContext();
     // Premultiplied pixels are what a visual with alpha takes; without alpha the server
     // ignores the top byte.
     const QImage pixels = _picture();
@@ -100,6 +197,7 @@ bool XEmbedTrayWindow::_putImage()
 
 QImage XEmbedTrayWindow::_picture()
 {
+    _applyPlacedPatches();
     const qreal ratio = devicePixelRatio();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (_alpha && _image.size() == pixels && _image.format() == QImage::Format_ARGB32_Premultiplied)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRasterWindow>
 
 #include <cstdint>
+#include <utility>
 
 namespace velmora {
 
@@ -31,7 +33,14 @@ public:
     // Picks the image whose device pixel ratio suits this window. False when nothing
     // changed.
     bool setImages(const QList<QImage>& images);
-    QImage image() const { return _image; }
+    // The picture shown, patches placed since the last image included.
+    QImage image();
+
+    // Patches kept as pixmaps on the X server, placed with a copy request (see
+    // StatusItem::keepPatch). Only for an image that fills the window exactly, from a
+    // window the server draws into directly.
+    bool keepPatch(quint64 key, const QImage& patch);
+    bool placePatch(quint64 key, const QPoint& topLeft);
 
 signals:
     void primaryClicked(const QPoint& globalPos);
@@ -57,12 +66,23 @@ private:
     // cannot take it that way (not shown yet, an unusual visual); then it is repainted.
     bool _putImage();
     bool _canPut();
+    void _ensureGraphicsContext();
+    void _applyPlacedPatches();
+    void _forgetPatches();
 
     const bool _alpha;
     QImage _image;
     QImage _background; // without alpha: the tray beneath us, at the window's size
     std::uint32_t _graphicsContext = 0;
     std::uint8_t _depth = 0; // of the window's visual; 0 until asked, 1 when unusable
+
+    struct Patch
+    {
+        std::uint32_t pixmap = 0;
+        QImage image; // to bring _image up to date when the window is repainted
+    };
+    QHash<quint64, Patch> _patches;
+    QList<std::pair<quint64, QPoint>> _placed; // since _image was given, in order
 };
 
 } // namespace velmora

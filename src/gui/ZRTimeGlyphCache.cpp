@@ -53,6 +53,25 @@ void ZRTimeGlyphCache::drawText(QPainter& painter, const QPointF& origin, const 
     }
 }
 
+QList<ZRTimeGlyphCache::Placement>
+ZRTimeGlyphCache::placements(const QPointF& origin, const QString& text, int pixelSize, qreal ratio)
+{
+    Size& size = _size(pixelSize);
+    QList<Placement> result;
+    result.reserve(text.size() + 1);
+    qreal x = origin.x();
+    for (const QChar character : text) {
+        const Glyph& glyph = _glyph(size, pixelSize, character, ratio);
+        // As drawText places the image.
+        const QPoint topLeft(int(std::lround((x + glyph.offset.x()) * ratio)),
+                             int(std::lround((origin.y() + glyph.offset.y()) * ratio)));
+        result.append({int(std::lround(x * ratio)), glyph.ink.translated(topLeft)});
+        x += _advance(size, pixelSize, character);
+    }
+    result.append({int(std::lround(x * ratio)), QRect()});
+    return result;
+}
+
 ZRTimeGlyphCache::Size& ZRTimeGlyphCache::_size(int pixelSize)
 {
     // A new application font (the desktop's settings changed) makes every picture stale.
@@ -110,5 +129,11 @@ const ZRTimeGlyphCache::Glyph& ZRTimeGlyphCache::_glyph(Size& size, int pixelSiz
     painter.setPen(QColor::fromRgba(_colour));
     painter.drawText(-glyph.offset, QString(character));
     painter.end();
+    for (int y = 0; y < glyph.image.height(); ++y) {
+        for (int x = 0; x < glyph.image.width(); ++x) {
+            if (qAlpha(glyph.image.pixel(x, y)))
+                glyph.ink |= QRect(x, y, 1, 1);
+        }
+    }
     return *size.glyphs.insert(key, glyph);
 }

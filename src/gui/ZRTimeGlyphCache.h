@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QRgb>
 #include <QString>
 
@@ -26,11 +28,23 @@ public:
     // at the resolution of the painter's device.
     void drawText(QPainter& painter, const QPointF& origin, const QString& text, int pixelSize);
 
+    // Where drawText puts each character of the text from origin, in device pixels at the
+    // ratio: the pen's column and the box its ink covers (empty for a blank), and a last
+    // entry for the pen after the text.
+    struct Placement
+    {
+        int pen = 0;
+        QRect ink;
+    };
+    QList<Placement> placements(const QPointF& origin, const QString& text, int pixelSize,
+                                qreal ratio);
+
 private:
     struct Glyph
     {
         QImage image;   // the character on transparent ground, at the device's resolution
         QPointF offset; // from the pen position on the baseline to the image's top left
+        QRect ink;      // the image's pixels with any ink
     };
     struct Size
     {

@@ -30,7 +30,10 @@ void ZRTimeView::heartbeat(const std::optional<QString>& timeText)
     if (timeText == _time)
         return; // the same picture: nothing to draw again
     _time = timeText;
-    update();
+    // Only the digits change: the band between the play button and its mirror image, where
+    // the time is centred, is drawn again (well and gloss included); the rest stays.
+    const int side = int(playButtonX + playButtonSide) + 1;
+    update(QRect(side, 0, width() - 2 * side, height()));
 }
 
 QRectF ZRTimeView::playButtonFrame() const

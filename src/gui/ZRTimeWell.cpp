@@ -9,7 +9,9 @@
 
 QFont ZRTimeWell::timeFont()
 {
-    return ZRTimerFont::timerFontOfSize(timeFontSize);
+    // Looked up in the font database once: the timer window draws with it every second.
+    static const QFont font = ZRTimerFont::timerFontOfSize(timeFontSize);
+    return font;
 }
 
 QFontMetricsF ZRTimeWell::beginDrawing(QPainter& painter, const QRectF& bounds)

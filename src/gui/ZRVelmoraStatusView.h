@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 
 #include <functional>
@@ -84,11 +85,21 @@ private:
         QRgb highlight = 0;       // 0 when not highlighted
         QList<qreal> devicePixelRatios;
         bool operator==(const Look&) const = default;
+        // Everything but the text's characters is the same.
+        bool sameGround(const Look& other) const;
     };
 
     void _mouseDown(const QPoint& globalPos);
     void _rightMouseDown();
     void _redraw();
+    // A tick that changes only characters of a one-line text, shown by placing a patch
+    // for each changed character (StatusItem::placePatch). False when the item keeps no
+    // patches or the characters cannot be patched one by one: draw it whole.
+    bool _patchText(const Look& look);
+    // Each character's cell, in device pixels at the ratio: its columns from pen to pen
+    // and the rows of the pill. Nothing when a character's ink leaves its cell or the
+    // pill does not lie on whole pixels there.
+    std::optional<QList<QRect>> _textCells(const Look& look, qreal ratio) const;
     void _updateToolTip();
     Look _lookNow(bool dontDrawSeconds, bool large) const;
     ZRPillForm _formFor(const QSize& slot, const ZRPillLayout& layout, const QString& text) const;
@@ -108,6 +119,9 @@ private:
     QPointer<ZRHeartbeat> _heartbeat; // the clock this view joined as a vein
     std::function<QString()> _projectName;
     std::optional<Look> _drawn;
+    quint32 _groundGeneration = 0; // counts the grounds drawn: part of each patch's key
+    // The cells of the text drawn, once known; holds nothing when it has none.
+    std::optional<std::optional<QList<QRect>>> _drawnCells;
     QString _labelSent;
 
     // The form chosen for a shape of text (its digits as zeros) in a slot: a tick only

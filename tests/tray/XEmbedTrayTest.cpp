@@ -117,6 +117,40 @@ TEST_F(XEmbedTrayTest, TheSmallLayoutIsShownAsSoonAsItIsChosen)
     ZRHeartbeat::setCurrentTime(1 * 3600 + 23 * 60 + 45);
 }
 
+// Each second changes a digit or a few, which the pill shows by placing patches it keeps
+// on the X server: the tray must show exactly the pill drawn whole, both the first time a
+// digit shows in its place (its patch is made) and later (the kept patch is copied).
+TEST_F(XEmbedTrayTest, EverySecondShowsAsThePillDrawnWhole)
+{
+    ASSERT_TRUE(shared.view);
+    const QPoint window = windowPlacement(shared.xembed()->windowId()).rect.topLeft();
+    for (const int pass : {1, 2, 3, 4}) {
+        // Both sizes of the pill, each twice.
+        shared.defaults->setValue(QStringLiteral("QVTimerSize"), pass <= 2 ? 0 : 1);
+        for (std::uint64_t seconds = 3595; seconds <= 3606; ++seconds) { // across the hour
+            ZRHeartbeat::setCurrentTime(seconds);
+            const QImage whole = shared.view->render(1.0);
+            const auto asDrawnWhole = [&](const QImage& shot) {
+                for (int y = 0; y < whole.height(); ++y) {
+                    for (int x = 0; x < whole.width(); ++x) {
+                        const QRgb drawn = whole.pixel(x, y);
+                        if (qAlpha(drawn) == 255 &&
+                            qRgb(qRed(drawn), qGreen(drawn), qBlue(drawn)) !=
+                                (shot.pixel(window + QPoint(x, y)) | 0xff000000u))
+                            return false;
+                    }
+                }
+                return true;
+            };
+            const QImage shot =
+                screenshotWhen(QStringLiteral("tray-trayer-xembed-counting"), asDrawnWhole);
+            ASSERT_FALSE(shot.isNull());
+            ASSERT_TRUE(asDrawnWhole(shot)) << "at " << seconds << " s, pass " << pass;
+        }
+    }
+    ZRHeartbeat::setCurrentTime(1 * 3600 + 23 * 60 + 45);
+}
+
 TEST_F(XEmbedTrayTest, ClicksReachTheProgram)
 {
     ASSERT_TRUE(shared.view);
