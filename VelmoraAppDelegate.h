@@ -170,6 +170,8 @@ private:
     void _startJournal();
     // The same time posted before: asks whether to post it again.
     bool _postingAgainConfirmed(const QString& service);
+    // Projects leave the library: their history stays unless the user says otherwise.
+    void _askWhetherToKeepHistory(const QList<QVTaskNodeData*>& projects);
 
     QPointer<ZRTimerWindow> _window;
     std::unique_ptr<velmora::StatusItem> _statusItem;

@@ -6,6 +6,7 @@
 
 #include "AlertService.h"
 #include "QVTaskLibrary.h"
+#include "QVTaskNodeData.h"
 #include "SystemLog.h"
 #include "ZRHeartbeat.h"
 #include "ZRHistoryProjectID.h"
@@ -80,4 +81,39 @@ bool VelmoraAppDelegate::_postingAgainConfirmed(const QString& service)
     question.alternateButton = QStringLiteral("Cancel");
     return velmora::PlatformServices::current().alerts().run(question).response ==
            velmora::AlertResponse::Default;
+}
+
+void VelmoraAppDelegate::_askWhetherToKeepHistory(const QList<QVTaskNodeData*>& projects)
+{
+    if (!_journalKeeper)
+        return;
+    const QList<QVTaskNodeData*> withHistory = _journalKeeper->withHistory(projects);
+    if (withHistory.isEmpty())
+        return;
+    QStringList names;
+    for (const QVTaskNodeData* record : withHistory)
+        names.append(QStringLiteral("\u201c%1\u201d").arg(record->name()));
+    velmora::Alert question;
+    question.messageText =
+        withHistory.size() == 1
+            ? QStringLiteral("Keep the history of %1?").arg(names.first())
+            : QStringLiteral("Keep the history of %1 projects?").arg(withHistory.size());
+    question.informativeText =
+        QStringLiteral("The History window and the exports go on showing the time spent on "
+                       "%1 unless the history is deleted too. Deleting it cannot be undone.")
+            .arg(names.join(QStringLiteral(", ")));
+    question.defaultButton = QStringLiteral("Keep History");
+    question.alternateButton = QStringLiteral("Delete History");
+    question.cancelResponse = velmora::AlertResponse::Default; // Escape keeps it
+    question.destructiveResponse = velmora::AlertResponse::Alternate;
+    if (velmora::PlatformServices::current().alerts().run(question).response !=
+        velmora::AlertResponse::Alternate)
+        return;
+    QString why;
+    if (!_journalKeeper->forget(withHistory, &why)) {
+        velmora::Alert failure;
+        failure.messageText = QStringLiteral("The history was not deleted.");
+        failure.informativeText = why;
+        velmora::PlatformServices::current().alerts().run(failure);
+    }
 }

@@ -328,6 +328,24 @@ std::optional<qint64> ZRJournal::projectId(const QString& uid, const QString& na
     return sqlite3_last_insert_rowid(_db);
 }
 
+bool ZRJournal::forgetProject(const QString& uid)
+{
+    if (!begin())
+        return false;
+    bool ok = true;
+    for (const char* sql :
+         {"DELETE FROM intervals WHERE project IN (SELECT id FROM projects WHERE uid = ?)",
+          "DELETE FROM entries WHERE project IN (SELECT id FROM projects WHERE uid = ?)",
+          "DELETE FROM projects WHERE uid = ?"}) {
+        Statement remove(_db, QByteArray(sql));
+        ok = ok && (remove.bind(uid).run() || _fail(QStringLiteral("forgetting a project")));
+    }
+    if (ok && commit())
+        return true;
+    rollback();
+    return false;
+}
+
 QList<ZRJournalProject> ZRJournal::projects() const
 {
     QList<ZRJournalProject> found;
@@ -421,9 +439,9 @@ QList<ZRJournalInterval> ZRJournal::intervals(qint64 fromUtc, qint64 toUtc) cons
     QList<ZRJournalInterval> found;
     if (!_db)
         return found;
-    Statement select(_db,
-                     QByteArray(kIntervalColumns) + "WHERE i.deleted = 0 AND i.start_utc < ? AND "
-                                                    "i.end_utc >= ? ORDER BY i.start_utc, i.id");
+    Statement select(_db, QByteArray(kIntervalColumns) +
+                              "WHERE i.deleted = 0 AND i.start_utc < ? AND "
+                              "i.end_utc >= ? ORDER BY i.start_utc, i.id");
     select.bind(toUtc).bind(fromUtc);
     while (select.step()) {
         ZRJournalInterval interval = intervalFromRow(select);

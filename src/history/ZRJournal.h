@@ -51,6 +51,8 @@ public:
     // created when new.
     std::optional<qint64> projectId(const QString& uid, const QString& name);
     QList<ZRJournalProject> projects() const;
+    // The project's intervals, entries and name, gone for good.
+    bool forgetProject(const QString& uid);
 
     std::optional<qint64> openInterval(qint64 projectId, ZRJournalMoment start,
                                        std::uint64_t secondsBefore);

@@ -248,6 +248,33 @@ void ZRJournalKeeper::_setTotal(QVTaskNodeData* record, std::uint64_t seconds)
         _host.saveTimes();
 }
 
+QList<QVTaskNodeData*> ZRJournalKeeper::withHistory(const QList<QVTaskNodeData*>& records) const
+{
+    QSet<QString> known;
+    for (const ZRJournalProject& project : _journal.projects())
+        known.insert(project.uid);
+    QList<QVTaskNodeData*> found;
+    for (QVTaskNodeData* record : records) {
+        if (known.contains(ZRHistoryProjectID::of(*record)))
+            found.append(record);
+    }
+    return found;
+}
+
+bool ZRJournalKeeper::forget(const QList<QVTaskNodeData*>& records, QString* why)
+{
+    for (QVTaskNodeData* record : records) {
+        if (_open && _open->uid == ZRHistoryProjectID::of(*record))
+            _open.reset(); // its interval goes with it
+        if (!_journal.forgetProject(ZRHistoryProjectID::of(*record))) {
+            *why = _journal.lastError();
+            return false;
+        }
+    }
+    emit changed();
+    return true;
+}
+
 QHash<QString, std::uint64_t> ZRJournalKeeper::totalsByID() const
 {
     QHash<QString, std::uint64_t> totals;

@@ -69,6 +69,11 @@ public:
                       QString* why);
     bool deleteInterval(qint64 intervalId, QString* why);
 
+    // Those of the records that have a history in the journal.
+    QList<QVTaskNodeData*> withHistory(const QList<QVTaskNodeData*>& records) const;
+    // Removes their history (the user asked for it when removing the projects).
+    bool forget(const QList<QVTaskNodeData*>& records, QString* why);
+
     // Projects' totals by their history id, as the check wants them.
     QHash<QString, std::uint64_t> totalsByID() const;
 

@@ -239,3 +239,19 @@ TEST_F(KeeperTest, ADamagedJournalIsKeptAsideAndTheUserTold)
     EXPECT_EQ(intervalsOnDisk().size(), 1);
     EXPECT_EQ(told.size(), 1);
 }
+
+TEST_F(KeeperTest, ARemovedProjectsHistoryIsForgottenOnlyWhenAsked)
+{
+    makeKeeper();
+    ASSERT_TRUE(ZRHeartbeat::start());
+    tick(10);
+    stop();
+    const QList<QVTaskNodeData*> both{record(QStringLiteral("Alpha")),
+                                      record(QStringLiteral("Beta"))};
+    EXPECT_EQ(keeper->withHistory(both), QList<QVTaskNodeData*>{record(QStringLiteral("Alpha"))});
+    QString why;
+    ASSERT_TRUE(keeper->forget({record(QStringLiteral("Alpha"))}, &why)) << why.toStdString();
+    EXPECT_TRUE(intervalsOnDisk().isEmpty());
+    EXPECT_TRUE(keeper->journal().projects().isEmpty());
+    EXPECT_TRUE(keeper->withHistory(both).isEmpty());
+}

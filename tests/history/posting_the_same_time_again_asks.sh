@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# A post of time that was already posted, unchanged, asks first: Escape keeps the
+# service from getting it twice, Return ("Post Again") sends it. Each post is in the
+# journal with its service and the service's answer.
+set -euo pipefail
+velmora=$1 service=$2
+. "$(dirname "$0")/../keeping/keeping-lib.sh"
+trap cleanup_keeping EXIT
+make_home
+start_service
+HARVEST_DOMAIN="localhost:$service_port" \
+  EXTRA_KEYS='<key>QVDontShowPostingConfirmation</key><true/>' \
+  write_projects_with_posting "Alpha@acme" 100 Beta 500
+start_tray
+start_velmora
+
+expect_client 0 post
+[ "$(posts_received)" = "1" ] || fail "the first post did not reach the service"
+
+post_in_background() {
+  "$velmora" post >"$work/post.out" 2>"$work/post.err" &
+  post_pid=$!
+}
+post_in_background
+wait_for_alert
+answer_alert Escape
+post_rc=0
+wait "$post_pid" || post_rc=$?
+[ "$post_rc" != "0" ] || fail "the declined post reported success"
+[ "$(posts_received)" = "1" ] || fail "the same time reached the service again without asking"
+
+post_in_background
+wait_for_alert
+answer_alert Return
+post_rc=0
+wait "$post_pid" || post_rc=$?
+[ "$post_rc" = "0" ] || fail "the post made again ended with $post_rc: $(cat "$work/post.err")"
+[ "$(posts_received)" = "2" ] || fail "Post Again sent $(posts_received) posts in all"
+
+run_client export --format json
+[ "$(grep -c '"kind": "post"' <<<"$out")" = "2" ] || fail "the journal does not hold both posts: $out"
+grep -q '"answerStatus": 201' <<<"$out" || fail "the service's answer is not kept: $out"
+grep -q '"service": "Harvest"' <<<"$out" || fail "the service is not kept: $out"
+echo "ok: the same time is posted again only when the user says so"
