@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A post of time that was already posted, unchanged, asks first: Escape keeps the
-# service from getting it twice, Return ("Post Again") sends it. Each post is in the
-# journal with its service and the service's answer.
+# service from getting it twice, Return ("Post Again") sends it; the command line, which
+# cannot answer, is refused. Each post is in the journal with its service and the
+# service's answer.
 set -euo pipefail
 velmora=$1 service=$2
 . "$(dirname "$0")/../keeping/keeping-lib.sh"
@@ -17,24 +18,22 @@ start_velmora
 expect_client 0 post
 [ "$(posts_received)" = "1" ] || fail "the first post did not reach the service"
 
-post_in_background() {
-  "$velmora" post >"$work/post.out" 2>"$work/post.err" &
-  post_pid=$!
-}
-post_in_background
-wait_for_alert
-answer_alert Escape
-post_rc=0
-wait "$post_pid" || post_rc=$?
-[ "$post_rc" != "0" ] || fail "the declined post reported success"
+# From the command line nobody can be asked: the post is refused with the question.
+expect_client 1 post
+grep -q 'This time was already posted on' <<<"$err" || fail "the refusal said \"$err\""
 [ "$(posts_received)" = "1" ] || fail "the same time reached the service again without asking"
 
-post_in_background
+# From the tray menu (Post Time To Harvest, the fourth item) the question is asked.
+choose_status_menu_item 4
+wait_for_alert
+answer_alert Escape
+wait_for_windows 0
+[ "$(posts_received)" = "1" ] || fail "the declined post reached the service"
+
+click_status_menu_item_at 78
 wait_for_alert
 answer_alert Return
-post_rc=0
-wait "$post_pid" || post_rc=$?
-[ "$post_rc" = "0" ] || fail "the post made again ended with $post_rc: $(cat "$work/post.err")"
+for _ in $(seq 100); do [ "$(posts_received)" = "2" ] && break; sleep 0.1; done
 [ "$(posts_received)" = "2" ] || fail "Post Again sent $(posts_received) posts in all"
 
 run_client export --format json
