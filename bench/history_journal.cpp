@@ -13,6 +13,7 @@
 #include "ZRJournalKeeper.h"
 
 #include <QApplication>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>

@@ -79,7 +79,7 @@ ZRHistoryWindow::ZRHistoryWindow(ZRJournalKeeper* keeper, QWidget* parent)
     _grid = new QTableWidget;
     _grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    _grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
     _grid->setAccessibleName(QStringLiteral("Week by project"));
 
     _list = new QTreeWidget;
@@ -89,7 +89,6 @@ ZRHistoryWindow::ZRHistoryWindow(ZRJournalKeeper* keeper, QWidget* parent)
     _list->setRootIsDecorated(false);
     _list->setItemsExpandable(false);
     _list->setAccessibleName(QStringLiteral("Intervals by day"));
-    _list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     _tabs = new QTabWidget;
     _tabs->addTab(_grid, QStringLiteral("&Week"));
@@ -204,8 +203,15 @@ void ZRHistoryWindow::reload()
     _title->setText(QStringLiteral("%1 to %2: %3")
                         .arg(QLocale().toString(_monday, QLocale::ShortFormat),
                              QLocale().toString(sunday, QLocale::ShortFormat), duration(week)));
+    // Sized once when filled: sections that follow their contents measure again at
+    // every item added.
+    setUpdatesEnabled(false);
     _fillGrid(intervals);
     _fillList(intervals);
+    _grid->resizeColumnsToContents();
+    for (int c = 0; c < _list->columnCount(); ++c)
+        _list->resizeColumnToContents(c);
+    setUpdatesEnabled(true);
     if (!_keeper)
         _status->setText(QStringLiteral("No history is kept."));
     else if (!_keeper->isWriting())
