@@ -13,6 +13,7 @@
 #include "SystemLog.h"
 #include "ZRDefaultsKeys.h"
 #include "ZRHeartbeat.h"
+#include "ZRJournalKeeper.h"
 #include "ZRNotifier.h"
 #include "ZRRecoveryKeeper.h"
 #include "ZRRecoveryRecord.h"
@@ -124,6 +125,7 @@ void VelmoraAppDelegate::applicationDidFinishLaunching()
     _restoreCurrentTask();
     _recoveryKeeper = new ZRRecoveryKeeper([] { return nameOfCurrentTask(); }, this);
     _recoverFromUncleanEnd();
+    _startJournal();
 
     _setUpTimerInterface();
     _createStatusItem();
@@ -240,6 +242,8 @@ void VelmoraAppDelegate::removeStatusItem()
 
 void VelmoraAppDelegate::applicationWillTerminate()
 {
+    if (_journalKeeper)
+        _journalKeeper->finish();
     _copyClockToCurrentTask();
     QString why;
     if (_writeToDisk(&why)) {
@@ -387,6 +391,7 @@ ZRStatusMenuBuilder VelmoraAppDelegate::_menuBuilder()
         actions.editTime = [c] { c->editTime(c); };
         actions.post = [c] { c->post(); };
         actions.showTimer = [c] { c->showTimer(); };
+        actions.showHistory = [c] { c->showHistory(); };
         actions.addProject = [c] { c->addProject(); };
         actions.checkForUpdates = [c] { c->checkForUpdates(); };
         actions.showPreferences = [c] { c->showPreferences(); };

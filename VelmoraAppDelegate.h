@@ -24,7 +24,9 @@ class QWidget;
 class QVTaskNodeData;
 class ZRPullDownButton;
 class ZRGlobalShortcut;
+class ZRHistoryWindow;
 class ZRIdleQuestionController;
+class ZRJournalKeeper;
 class ZRPreferencesWindow;
 class ZRRecoveryKeeper;
 class ZRStatusMenuBuilder;
@@ -64,6 +66,10 @@ public:
     // mode only: skipped while a modal dialog or a menu is open.
     void addHousekeepingTask(std::function<void()> task);
 
+    // The history journal and its window (VelmoraAppDelegateHistory.cpp).
+    ZRJournalKeeper* journalKeeper() const { return _journalKeeper; }
+    ZRHistoryWindow* historyWindow();
+
     // The preferences window (VelmoraAppDelegatePreferences.cpp), made on first use.
     ZRPreferencesWindow* preferencesWindow();
     ZRGlobalShortcut* globalShortcut() const { return _globalShortcut; }
@@ -94,6 +100,7 @@ public slots:
     void switchToTask(QAction* sender);
     void switchToTaskNamed(const QString& name);
     void showTimer();
+    void showHistory();
     // Stops the clock and posts the current project's time through its plug-in; true
     // when the plug-in reported success.
     bool post();
@@ -144,8 +151,9 @@ private:
     // Stops the clock, gives the dialog the clock's time and runs it; a dialog already
     // open comes forward.
     template <class TimeDialog> void _runTimeDialog(TimeDialog* dialog, const QString& what);
-    // The time set by hand (reset, rounded, edited): in the clock, the record and on disk.
-    void _setTimeByHand(std::uint64_t seconds);
+    // The time set by hand (reset, rounded, edited): in the clock, the record and on disk,
+    // and in the history as an entry of the given kind.
+    void _setTimeByHand(std::uint64_t seconds, const char* journalKind);
     void _resetTime();
 
     // Every change of a project's time, of the current project and of the library is on
@@ -161,6 +169,11 @@ private:
     void _installGlobalShortcut();
     void _startMotionSensor();
     void _checkForUpdatesAtStart();
+    void _startJournal();
+    // The same time posted before: asks whether to post it again.
+    bool _postingAgainConfirmed(const QString& service);
+    // Projects leave the library: their history stays unless the user says otherwise.
+    void _askWhetherToKeepHistory(const QList<QVTaskNodeData*>& projects);
 
     QPointer<ZRTimerWindow> _window;
     std::unique_ptr<velmora::StatusItem> _statusItem;
@@ -180,4 +193,6 @@ private:
     QPointer<ZRTimeModifyingWindow> _timeModifyingWindow;
     QPointer<ZRTimeRoundingWindow> _timeRoundingWindow;
     ZRIdleQuestionController* _idleQuestionController = nullptr;
+    ZRJournalKeeper* _journalKeeper = nullptr;
+    QPointer<ZRHistoryWindow> _historyWindow;
 };

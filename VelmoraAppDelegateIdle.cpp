@@ -4,19 +4,32 @@
 #include "VelmoraAppDelegate.h"
 
 #include "ZRIdleQuestionController.h"
+#include "ZRJournalKeeper.h"
 #include "ZRPullDownButton.h"
 #include "ZRRecoveryKeeper.h"
 
 ZRIdleQuestionController* VelmoraAppDelegate::_idleQuestion()
 {
-    if (!_idleQuestionController)
-        _idleQuestionController = new ZRIdleQuestionController({[] { return nameOfCurrentTask(); },
-                                                                [this] {
-                                                                    _saveCurrentTime();
-                                                                    if (_recoveryKeeper)
-                                                                        _recoveryKeeper->writeNow();
-                                                                }},
-                                                               this);
+    if (!_idleQuestionController) {
+        ZRIdleQuestionController::Host host;
+        host.currentProjectName = [] { return nameOfCurrentTask(); };
+        host.saveTimes = [this] {
+            _saveCurrentTime();
+            if (_recoveryKeeper)
+                _recoveryKeeper->writeNow();
+        };
+        // The history: the time taken off the clock, and where it went.
+        host.clockTakenBack = [this](std::uint64_t before, std::uint64_t after) {
+            if (_journalKeeper)
+                _journalKeeper->noteChange(ZRJournalKind::idleRemoved, before, after);
+        };
+        host.timeBooked = [this](QVTaskNodeData* record, std::uint64_t before,
+                                 std::uint64_t after) {
+            if (_journalKeeper)
+                _journalKeeper->noteChange(ZRJournalKind::idleReceived, before, after, record);
+        };
+        _idleQuestionController = new ZRIdleQuestionController(std::move(host), this);
+    }
     return _idleQuestionController;
 }
 

@@ -3,8 +3,10 @@
 #include "AlertService.h"
 #include "QVTaskNodeData.h"
 #include "SettingsStore.h"
+#include "ZRApplicationPostingHost.h"
 #include "ZRDefaultsKeys.h"
 #include "ZRHeartbeat.h"
+#include "ZRJournalKeeper.h"
 #include "ZRPosting.h"
 #include "ZRVelmoraPreferencesLoader.h"
 #include "ZRWaitingOperation.h"
@@ -31,10 +33,18 @@ bool VelmoraAppDelegate::post()
     if (!ZRHeartbeat::stop())
         return false;
     _saveCurrentTime();
+    if (!_postingAgainConfirmed(type))
+        return false;
 
     // The plug-in reads the time from the clock; the setup says where it goes.
     bool failureExplained = false;
-    if (!ZRPosting::postWithSetup(setup, &failureExplained)) {
+    const std::uint64_t seconds = ZRHeartbeat::currentTime();
+    ZRApplicationPostingHost::shared().forgetLastAnswer();
+    const bool posted = ZRPosting::postWithSetup(setup, &failureExplained);
+    if (_journalKeeper)
+        _journalKeeper->notePost(type, seconds, posted,
+                                 ZRApplicationPostingHost::shared().lastAnswerStatus());
+    if (!posted) {
         if (failureExplained) // e.g. the keyring stayed locked: that is the one true message
             return false;
         velmora::Alert failure;

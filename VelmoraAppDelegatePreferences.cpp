@@ -29,6 +29,9 @@ ZRPreferencesWindow* VelmoraAppDelegate::preferencesWindow()
     host.setNameOfCurrentTask = [](const QString& name) { setNameOfCurrentTask(name); };
     host.relaunch = [this] { relaunch(); };
     host.hasMotionSensor = [this] { return smsInitialized; };
+    host.projectsRemoving = [this](const QList<QVTaskNodeData*>& projects) {
+        _askWhetherToKeepHistory(projects);
+    };
     auto* window = new ZRPreferencesWindow(ZRVelmoraPreferencesLoader::sharedPreferences(), host);
     _preferencesWindow = window;
     _installMenuKeys(window);

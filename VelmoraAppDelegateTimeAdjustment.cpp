@@ -7,6 +7,7 @@
 #include "QVVelmoraApplication.h"
 #include "QVVelmoraRunModal.h"
 #include "ZRHeartbeat.h"
+#include "ZRJournalKeeper.h"
 #include "ZRRecoveryKeeper.h"
 #include "ZRTimeModifyingWindow.h"
 #include "ZRTimeRoundingWindow.h"
@@ -88,10 +89,13 @@ void VelmoraAppDelegate::_endTimeDialog(QDialog* dialog)
         dialog->hide(); // also ends the dialog's own modal run
 }
 
-void VelmoraAppDelegate::_setTimeByHand(std::uint64_t seconds)
+void VelmoraAppDelegate::_setTimeByHand(std::uint64_t seconds, const char* journalKind)
 {
+    const std::uint64_t before = ZRHeartbeat::currentTime();
     ZRHeartbeat::setCurrentTime(seconds);
     _saveCurrentTime();
+    if (_journalKeeper && currentTask())
+        _journalKeeper->noteChange(journalKind, before, seconds);
     if (_recoveryKeeper)
         _recoveryKeeper->writeNow();
 }
@@ -132,7 +136,7 @@ void VelmoraAppDelegate::_resetTime()
 {
     if (!ZRHeartbeat::stop())
         return;
-    _setTimeByHand(0);
+    _setTimeByHand(0, ZRJournalKind::reset);
 }
 
 void VelmoraAppDelegate::roundTime(QObject*)
@@ -144,7 +148,7 @@ void VelmoraAppDelegate::_timeRoundingDone()
 {
     _timeRoundingCancel();
     if (_timeRoundingWindow)
-        _setTimeByHand(_timeRoundingWindow->chosenTime());
+        _setTimeByHand(_timeRoundingWindow->chosenTime(), ZRJournalKind::round);
 }
 
 void VelmoraAppDelegate::_timeRoundingCancel()
@@ -161,7 +165,7 @@ void VelmoraAppDelegate::_timeModificationDone()
 {
     _timeModificationCancel();
     if (_timeModifyingWindow)
-        _setTimeByHand(_timeModifyingWindow->chosenTime());
+        _setTimeByHand(_timeModifyingWindow->chosenTime(), ZRJournalKind::edit);
 }
 
 void VelmoraAppDelegate::_timeModificationCancel()

@@ -9,6 +9,7 @@
 #include "ZRTimerWindow.h"
 
 #include <QCoreApplication>
+#include <QShortcut>
 
 void VelmoraAppDelegate::_setUpTimerInterface()
 {
@@ -18,6 +19,9 @@ void VelmoraAppDelegate::_setUpTimerInterface()
             {[] { return nameOfCurrentTask(); }, [] { return taskMenu(); }});
         _window->setContextMenuProvider([] { return dockMenu(); });
         _installMenuKeys(_window);
+        // The history of what the timer counted: Ctrl+H in the timer window.
+        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), _window), &QShortcut::activated,
+                this, &VelmoraAppDelegate::showHistory);
     }
     // The housekeeping shares the clock's wake-up while the clock runs.
     new ZRHousekeepingPacer(

@@ -2,6 +2,7 @@
 
 #include "VelmoraControlInterface.h"
 #include "VelmoraDefaultsCommand.h"
+#include "VelmoraHistoryCommand.h"
 #include "ZRTimeTransformer.h"
 
 #include <QDBusConnection>
@@ -56,6 +57,11 @@ const char* const kUsage =
     "                    QVLoggingEnabled or <Service>ServiceDomain; see\n"
     "                    velmora defaults --help\n"
     "\n"
+    "History, from the journal file (Velmora need not run):\n"
+    "  export [--from DATE] [--to DATE] [--format csv|json] [--output FILE]\n"
+    "  report [--day|--week] [--date DATE]\n"
+    "                    see velmora export --help\n"
+    "\n"
     "  -h, --help        show this help\n"
     "  -v, --version     show the version\n";
 
@@ -71,8 +77,8 @@ QTextStream& err()
     return stream;
 }
 
-const QStringList kCommands{"start",  "stop", "toggle", "status",  "projects",
-                            "switch", "post", "show",   "defaults"};
+const QStringList kCommands{"start", "stop", "toggle",   "status", "projects", "switch",
+                            "post",  "show", "defaults", "export", "report"};
 
 int notRunning()
 {
@@ -117,6 +123,14 @@ int VelmoraCommandLine::run(const QStringList& arguments)
     }
     if (command == QLatin1String("defaults"))
         return VelmoraDefaultsCommand::run(arguments.mid(2), out(), err());
+    if (command == QLatin1String("export") || command == QLatin1String("report")) {
+        const QStringList words = arguments.mid(2);
+        if (words.contains(QLatin1String("--help")) || words.contains(QLatin1String("-h"))) {
+            out() << VelmoraHistoryCommand::usage();
+            return 0;
+        }
+        return VelmoraHistoryCommand::run(command, words, out(), err());
+    }
 
     QString format = QStringLiteral("{project} {time} {state}");
     const QStringList rest = arguments.mid(2);

@@ -143,6 +143,8 @@ void ZRIdleQuestionController::_apply(const Answer& answer)
     const std::uint64_t after =
         ZRIdleCheck::timeLessIdle(before, ZRIdleCheck::wholeSeconds(_idleTimeInterval));
     ZRHeartbeat::setCurrentTime(after);
+    if (_host.clockTakenBack)
+        _host.clockTakenBack(before, after);
     ZRHeartbeat::start();
     if (!answer.moveBack) {
         // The other project gains what the clock lost, no more.
@@ -152,6 +154,8 @@ void ZRIdleQuestionController::_apply(const Answer& answer)
             const std::uint64_t had = record->seconds();
             const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - had;
             record->setSeconds(had + std::min(moved, room));
+            if (_host.timeBooked)
+                _host.timeBooked(record, had, record->seconds());
         }
     }
     _host.saveTimes(); // both projects' times, as they now stand

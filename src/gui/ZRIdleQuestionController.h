@@ -7,10 +7,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 class QAction;
+class QVTaskNodeData;
 class ZRPullDownButton;
 
 // The idle question: measured once per housekeeping tick, asked when the user comes back
@@ -27,6 +29,12 @@ public:
         std::function<QString()> currentProjectName;
         // Writes the clock into the current project and every time to disk.
         std::function<void()> saveTimes;
+        // Told of each change the answer makes (for the history), when set: the clock's
+        // seconds before and after (while it is stopped), and the time booked to another
+        // project (its seconds before and after).
+        std::function<void(std::uint64_t before, std::uint64_t after)> clockTakenBack;
+        std::function<void(QVTaskNodeData* record, std::uint64_t before, std::uint64_t after)>
+            timeBooked;
     };
 
     explicit ZRIdleQuestionController(Host host, QObject* parent = nullptr);

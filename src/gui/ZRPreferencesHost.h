@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
+
+class QVTaskNodeData;
 
 // What the preferences window needs from the application controller above it: the
 // current project's name, a relaunch of the program (which saves everything first), and
@@ -13,4 +16,7 @@ struct ZRPreferencesHost
     std::function<void(const QString& name)> setNameOfCurrentTask;
     std::function<void()> relaunch;
     std::function<bool()> hasMotionSensor;
+    // Told of the projects about to be removed from the library (their history is the
+    // controller's to keep or not).
+    std::function<void(const QList<QVTaskNodeData*>& projects)> projectsRemoving;
 };

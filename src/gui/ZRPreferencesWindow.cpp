@@ -56,6 +56,7 @@ ZRPreferencesWindow::ZRPreferencesWindow(ZRVelmoraPreferencesLoader& preferences
 
     _generalPreferences = new ZRGeneralPreferencesPane(preferences, host, this);
     _projectPreferences = new ZRProjectPreferencesPane(preferences.library(), this);
+    _projectPreferences->setRemovalObserver(host.projectsRemoving);
     _projectPreferences->resize(560, 380);
     _generalPreferences->hide();
     _projectPreferences->hide();

@@ -71,6 +71,13 @@ void ZRProjectPreferencesPane::deleteSelections()
         if (!insideAnother)
             tops.append(node);
     }
+    if (_removalObserver) {
+        QList<QVTaskNodeData*> projects;
+        for (const QVTreeNode* node : tops)
+            projects += QVTaskLibrary::tasksInNode(node);
+        if (!projects.isEmpty())
+            _removalObserver(projects);
+    }
     _outlineView->removeNodes(tops);
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class QPushButton;
+class QVTaskNodeData;
 class QVTaskLibrary;
 class QVTaskOutlineView;
 
@@ -16,6 +20,11 @@ public:
     explicit ZRProjectPreferencesPane(QVTaskLibrary& library, QWidget* parent = nullptr);
 
     QVTaskOutlineView* outlineView() const { return _outlineView; }
+    // Called with the projects (in removed folders too) before they are removed.
+    void setRemovalObserver(std::function<void(const QList<QVTaskNodeData*>&)> observer)
+    {
+        _removalObserver = std::move(observer);
+    }
     QPushButton* addButton() const { return _addButton; }
     QPushButton* addFolderButton() const { return _addFolderButton; }
     QPushButton* editButton() const { return _editButton; }
@@ -44,4 +53,5 @@ private:
     QPushButton* _addFolderButton = nullptr;
     QPushButton* _editButton = nullptr;
     QPushButton* _removeButton = nullptr;
+    std::function<void(const QList<QVTaskNodeData*>&)> _removalObserver;
 };

@@ -106,6 +106,7 @@ QMenu* ZRStatusMenuBuilder::_build(bool withApplicationItems) const
         return menu;
 
     menu->addSeparator();
+    addItem(menu, QStringLiteral("History..."), c, _actions.showHistory);
     addItem(menu, QStringLiteral("Check For Updates"), c, _actions.checkForUpdates)
         ->setShortcut(ZRMenuKeys::checkForUpdates());
     addItem(menu, QStringLiteral("Preferences..."), c, _actions.showPreferences)

@@ -20,6 +20,7 @@ struct ZRStatusMenuActions
     std::function<void()> editTime;
     std::function<void()> post;
     std::function<void()> showTimer;
+    std::function<void()> showHistory;
     std::function<void()> addProject;
     std::function<void()> checkForUpdates;
     std::function<void()> showPreferences;

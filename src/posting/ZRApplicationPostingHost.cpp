@@ -57,7 +57,9 @@ ZRHTTPReply ZRApplicationPostingHost::sendSynchronousRequest(const ZRHTTPRequest
 {
     for (const QString& secret : request.secrets())
         QVLogConceal(secret);
-    return ZRURLConnection::sendSynchronousRequest(request);
+    ZRHTTPReply reply = ZRURLConnection::sendSynchronousRequest(request);
+    _lastAnswerStatus = reply.statusCode();
+    return reply;
 }
 
 velmora::AlertAnswer ZRApplicationPostingHost::runAlert(const velmora::Alert& alert)

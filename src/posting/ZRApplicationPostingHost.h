@@ -26,7 +26,12 @@ public:
     // How many alerts plug-ins have shown so far: a post that failed after its plug-in
     // said why needs no second, vaguer message.
     int alertsShown() const { return _alertsShown; }
+    // The HTTP status of the last answer a plug-in received through the host (0: none
+    // since forgetLastAnswer()), kept with the post in the history.
+    int lastAnswerStatus() const { return _lastAnswerStatus; }
+    void forgetLastAnswer() { _lastAnswerStatus = 0; }
 
 private:
     int _alertsShown = 0;
+    int _lastAnswerStatus = 0;
 };

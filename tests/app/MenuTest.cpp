@@ -91,8 +91,8 @@ protected:
     std::unique_ptr<VelmoraAppDelegate> controller;
 };
 
-const QStringList kTail{"-",   "Check For Updates", "Preferences...", "Send Feedback...", "-",
-                        "Quit"};
+const QStringList kTail{
+    "-", "History...", "Check For Updates", "Preferences...", "Send Feedback...", "-", "Quit"};
 
 TEST_F(MenuTest, StatusMenuFollowsTheClockTheProjectAndItsPostingSetup)
 {
