@@ -1,11 +1,8 @@
 #include "ZRActiveCollabPoster.h"
 
 #include "ZRActiveCollabService.h"
-#include "ZRIdPopUpButton.h"
 #include "ZRSetupForm.h"
 
-#include <QComboBox>
-#include <QFormLayout>
 #include <QLineEdit>
 
 ZRActiveCollabService ZRActiveCollabPoster::service()
@@ -14,96 +11,44 @@ ZRActiveCollabService ZRActiveCollabPoster::service()
                                  declaredSetting(QStringLiteral("ActiveCollabServiceDomain")));
 }
 
-QWidget* ZRActiveCollabPoster::createSetupView()
+void ZRActiveCollabPoster::addSetupRows(ZRSetupForm& form)
 {
-    auto* form = new ZRSetupForm;
-    form->setObjectName(QStringLiteral("_view"));
-    _postTitleField = form->addTextField(tr("Description:"), QStringLiteral("_postTitleField"),
-                                         tr("%@ stands for the time"));
-    _postAddressField =
-        form->addTextField(tr("Account:"), QStringLiteral("_postAddressField"),
-                           tr("your account, or your installation's whole host name"));
-    _domainField = form->addTextField(tr("Domain:"), QStringLiteral("_domainField"),
-                                      tr("empty for an installation of your own"));
-    _domainField->setText(service().defaultDomain());
-    _postTokenField = form->addSecureTextField(tr("API token:"), QStringLiteral("_postTokenField"));
-    _projectsPopupButton = form->addPopUp(tr("Project:"), QStringLiteral("_projectsPopupButton"),
-                                          [this] { refreshProjects(); });
+    form.addTitleField(tr("Description:"), QStringLiteral("_postTitleField"));
+    _postAddressField = form.addTextField(
+        tr("Account:"), QStringLiteral("_postAddressField"),
+        {.key = QStringLiteral("address"),
+         .placeholder = tr("your account, or your installation's whole host name")});
+    // An older setup without a domain is on the hosted service; an empty one is the
+    // user's own installation. The domain is loaded before the projects are refreshed,
+    // so they come from this setup's installation and not from the one shown before.
+    const QString hosted = service().defaultDomain();
+    _domainField = form.addTextField(tr("Domain:"), QStringLiteral("_domainField"),
+                                     {.key = QStringLiteral("domain"),
+                                      .placeholder = tr("empty for an installation of your own"),
+                                      .required = false,
+                                      .initialText = hosted,
+                                      .shown = [hosted](const QVariant& value) {
+                                          return value.isValid() ? value.toString() : hosted;
+                                      }});
+    _postTokenField = form.addSecureTextField(
+        tr("API token:"), QStringLiteral("_postTokenField"), {.item = [this] {
+            return ZRActiveCollabService::keychainItem(_postAddressField->text());
+        }});
+    form.addPopUp(tr("Project:"), QStringLiteral("_projectsPopupButton"),
+                  {.key = QStringLiteral("project"), .entries = [this] {
+                       const QString token = _postTokenField->text();
+                       return service().projectsForAccount(
+                           ZRActiveCollabService::apiURL(_postAddressField->text(),
+                                                         _domainField->text(),
+                                                         QStringLiteral("projects"), token),
+                           token);
+                   }});
     // The service's billing statuses, in its numbering: the item at index n is status n.
-    _billingPopupButton = new QComboBox(form);
-    _billingPopupButton->setObjectName(QStringLiteral("_billingPopupButton"));
-    _billingPopupButton->addItems(
-        {tr("Not billable"), tr("Billable"), tr("Pending payment"), tr("Billed")});
-    static_cast<QFormLayout*>(form->layout())->addRow(tr("Billing:"), _billingPopupButton);
-    return form;
-}
-
-void ZRActiveCollabPoster::clearView()
-{
-    if (!hasSetupView())
-        return;
-    // The billing pop-up keeps its selection.
-    static_cast<ZRSetupForm*>(setupView())->clearControls();
-    _domainField->setText(service().defaultDomain());
-}
-
-void ZRActiveCollabPoster::loadFromDictionary(const QVariantMap& setup)
-{
-    setupView();
-    _postTitleField->setText(setup.value(QStringLiteral("title")).toString());
-    _postAddressField->setText(setup.value(QStringLiteral("address")).toString());
-    _postTokenField->setText(
-        ZRActiveCollabService::keychainItem(_postAddressField->text()).read(host()));
-    // The domain comes before the refresh, so the projects come from this setup's
-    // installation and not from the one shown before.
-    _domainField->setText(setup.contains(QStringLiteral("domain"))
-                              ? setup.value(QStringLiteral("domain")).toString()
-                              : service().defaultDomain());
-
-    refreshProjects();
-    _projectsPopupButton->selectItemWithIdentifier(
-        setup.value(QStringLiteral("project")).toString());
-    const int billing = setup.value(QStringLiteral("billing"), 0).toInt();
-    _billingPopupButton->setCurrentIndex(
-        billing >= 0 && billing < _billingPopupButton->count() ? billing : 0);
-}
-
-QVariantMap ZRActiveCollabPoster::mutableDictionaryWithCurrentSetup()
-{
-    setupView();
-    const QVariantMap setup{
-        {QStringLiteral("type"), QStringLiteral("ActiveCollab")},
-        {QStringLiteral("title"), _postTitleField->text()},
-        {QStringLiteral("address"), _postAddressField->text()},
-        {QStringLiteral("project"), _projectsPopupButton->identifierOfSelectedItem()},
-        {QStringLiteral("billing"), _billingPopupButton->currentIndex()},
-        {QStringLiteral("domain"), _domainField->text()},
-    };
-    ZRActiveCollabService::keychainItem(_postAddressField->text())
-        .store(host(), _postTokenField->text());
-    return setup;
-}
-
-bool ZRActiveCollabPoster::validateDataConsistency()
-{
-    setupView();
-    return !_postTitleField->text().isEmpty() && !_postAddressField->text().isEmpty() &&
-           !_postTokenField->text().isEmpty() &&
-           !_projectsPopupButton->titleOfSelectedItem().isEmpty();
+    form.addChoice(tr("Billing:"), QStringLiteral("_billingPopupButton"), QStringLiteral("billing"),
+                   {tr("Not billable"), tr("Billable"), tr("Pending payment"), tr("Billed")});
 }
 
 bool ZRActiveCollabPoster::postWithDictionary(const QVariantMap& setup)
 {
     return service().postWithSetup(setup);
-}
-
-void ZRActiveCollabPoster::refreshProjects()
-{
-    setupView();
-    _projectsPopupButton->removeAllItems();
-    const QString token = _postTokenField->text();
-    _projectsPopupButton->addEntries(service().projectsForAccount(
-        ZRActiveCollabService::apiURL(_postAddressField->text(), _domainField->text(),
-                                      QStringLiteral("projects"), token),
-        token));
 }

@@ -3,32 +3,13 @@
 #include "ZRBasecampMessageService.h"
 #include "ZRSetupForm.h"
 
-#include <QPlainTextEdit>
+ZRBasecampMessagePoster::ZRBasecampMessagePoster() : ZRBasecampProjectPoster(tr("Title:")) {}
 
-ZRBasecampMessagePoster::ZRBasecampMessagePoster()
-    : ZRBasecampProjectPoster(QStringLiteral("Basecamp Message"), tr("Title:"))
+void ZRBasecampMessagePoster::addOwnRows(ZRSetupForm& form)
 {
-}
-
-void ZRBasecampMessagePoster::addOwnRows(ZRSetupForm* form)
-{
-    _postMessageField = form->addTextView(tr("Message:"), QStringLiteral("_postMessageField"));
-    _postMessageField->setPlaceholderText(tr("%@ stands for the time"));
-}
-
-void ZRBasecampMessagePoster::loadOwnFields(const QVariantMap& setup)
-{
-    _postMessageField->setPlainText(setup.value(QStringLiteral("message")).toString());
-}
-
-void ZRBasecampMessagePoster::saveOwnFields(QVariantMap& setup)
-{
-    setup.insert(QStringLiteral("message"), _postMessageField->toPlainText());
-}
-
-bool ZRBasecampMessagePoster::ownFieldsFilled()
-{
-    return !_postMessageField->toPlainText().isEmpty();
+    form.addTextView(
+        tr("Message:"), QStringLiteral("_postMessageField"),
+        {.key = QStringLiteral("message"), .placeholder = tr("%@ stands for the time")});
 }
 
 bool ZRBasecampMessagePoster::postWithDictionary(const QVariantMap& setup)

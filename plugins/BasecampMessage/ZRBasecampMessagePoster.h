@@ -2,10 +2,6 @@
 
 #include "ZRBasecampProjectPoster.h"
 
-#include <QPointer>
-
-class QPlainTextEdit;
-
 // Posts a project's time as a message on a chosen Basecamp project: a title and a body
 // written as templates in which "%@" stands for the time. Its post name, and the "type"
 // of every setup it writes, is "Basecamp Message"; the setup holds "title", "message",
@@ -21,11 +17,5 @@ public:
     bool postWithDictionary(const QVariantMap& setup) override;
 
 protected:
-    void addOwnRows(ZRSetupForm* form) override;
-    void loadOwnFields(const QVariantMap& setup) override;
-    void saveOwnFields(QVariantMap& setup) override;
-    bool ownFieldsFilled() override;
-
-private:
-    QPointer<QPlainTextEdit> _postMessageField;
+    void addOwnRows(ZRSetupForm& form) override;
 };

@@ -1,7 +1,5 @@
 #include "ZRBasecampAccount.h"
 
-#include "ZRHTTPAddress.h"
-#include "ZRLocalNamePath.h"
 #include "ZRPosterBase.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceList.h"
@@ -11,7 +9,7 @@
 
 ZRBasecampAccount::ZRBasecampAccount(ZRPostingHost& host, const QString& logPrefix,
                                      const QString& domain, const QString& placeholderPassword)
-    : _host(host), _logPrefix(logPrefix), _domain(domain), _placeholderPassword(placeholderPassword)
+    : ZRAccountService(host, logPrefix, domain), _placeholderPassword(placeholderPassword)
 {
 }
 
@@ -20,11 +18,6 @@ ZRBasecampAccount ZRBasecampAccount::ofPoster(const ZRPosterBase& poster, const 
     return ZRBasecampAccount(poster.host(), logPrefix,
                              poster.declaredSetting(QStringLiteral("BasecampServiceDomain")),
                              poster.declaredSetting(QStringLiteral("BasecampPlaceholderPassword")));
-}
-
-QString ZRBasecampAccount::urlForAccount(const QString& account, const QString& path) const
-{
-    return ZRHTTPAddress::accountURL(account, _domain, path);
 }
 
 QString ZRBasecampAccount::pathSegment(const QString& identifier)
@@ -44,11 +37,6 @@ QString ZRBasecampAccount::apiKeyForSetup(const QVariantMap& setup, const QStrin
     return keychainItem(account).readWithLegacyFallback(_host, setup, legacyKey, readable);
 }
 
-bool ZRBasecampAccount::storeAPIKey(const QString& account, const QString& apiKey) const
-{
-    return keychainItem(account).store(_host, apiKey);
-}
-
 QList<ZRListEntry> ZRBasecampAccount::projectsForAccount(const QString& apiKey,
                                                          const QString& password,
                                                          const QString& account) const
@@ -64,8 +52,8 @@ QList<ZRListEntry> ZRBasecampAccount::projectsForAccount(const QString& apiKey,
     failure.test = ZRServiceList::Failure::Test::NoDataOrStatusOutside200Range;
     failure.logPrefix = _logPrefix;
     return ZRServiceList::fetch(
-        _host, request, ZRLocalNamePath::xpath(QStringLiteral("projects/project/id")),
-        ZRLocalNamePath::xpath(QStringLiteral("projects/project/name")), failure);
+        _host, request, ZRXMLDocument::localNamePath(QStringLiteral("projects/project/id")),
+        ZRXMLDocument::localNamePath(QStringLiteral("projects/project/name")), failure);
 }
 
 std::optional<QByteArray> ZRBasecampAccount::dataFromPath(const QString& account,
@@ -89,7 +77,7 @@ std::optional<QString> ZRBasecampAccount::personID(const QString& account,
     if (!me)
         return std::nullopt;
     const QStringList ids = ZRXMLDocument::documentWithData(*me).stringValuesForXPath(
-        ZRLocalNamePath::xpath(QStringLiteral("person/id")));
+        ZRXMLDocument::localNamePath(QStringLiteral("person/id")));
     // An empty id (a truncated answer read leniently) names nobody either.
     if (ids.isEmpty() || ids.first().trimmed().isEmpty())
         return std::nullopt;

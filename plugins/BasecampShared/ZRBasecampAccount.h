@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRAccountService.h"
 #include "ZRKeychainItem.h"
 #include "ZRListEntry.h"
 
@@ -19,7 +20,7 @@ class ZRPosterBase;
 // authentication: the API key as the user name and the placeholder password (the
 // declared setting "BasecampPlaceholderPassword"), the same for every account. The key
 // lives in one keychain item per account, "QVVLBasecamp" + account, shared by the three.
-class ZRBasecampAccount
+class ZRBasecampAccount : public ZRAccountService
 {
 public:
     ZRBasecampAccount(ZRPostingHost& host, const QString& logPrefix, const QString& domain,
@@ -29,10 +30,9 @@ public:
 
     QString placeholderPassword() const { return _placeholderPassword; }
 
-    // The account's URL for a path. It is always https: the API key opens the whole
+    // The account's URLs (urlForAccount) are always https: the API key opens the whole
     // account, so it never travels in clear text, whatever a setup's "DontUseSSL" says
     // (plain http only reaches a server on this computer, such as a test double).
-    QString urlForAccount(const QString& account, const QString& path) const;
 
     // An id from the service as one segment of a path: percent-encoded, so that no id
     // can lead a request elsewhere.
@@ -44,7 +44,6 @@ public:
     // (the user has been told).
     QString apiKeyForSetup(const QVariantMap& setup, const QString& legacyKey,
                            bool* readable = nullptr) const;
-    bool storeAPIKey(const QString& account, const QString& apiKey) const;
 
     // The account's projects, in the service's order; on failure the user is told and
     // the list is empty.
@@ -63,8 +62,5 @@ public:
     std::optional<QString> personID(const QString& account, const QString& apiKey) const;
 
 private:
-    ZRPostingHost& _host;
-    QString _logPrefix;
-    QString _domain;
     QString _placeholderPassword;
 };

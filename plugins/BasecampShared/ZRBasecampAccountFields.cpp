@@ -14,20 +14,23 @@ QString tr(const char* text)
 }
 } // namespace
 
-void ZRBasecampAccountFields::addAccountRows(ZRSetupForm* form, const QString& addressName,
-                                             const QString& apiKeyName)
+void ZRBasecampAccountFields::addAccountRows(ZRSetupForm& form, const QString& addressName,
+                                             const QString& apiKeyName, const QString& legacyKey)
 {
-    _addressField = form->addTextField(tr("Account:"), addressName,
-                                       tr("the first part of your Basecamp address"));
-    _apiKeyField = form->addSecureTextField(tr("API key:"), apiKeyName);
+    _addressField = form.addAccountField(addressName, QStringLiteral("Basecamp"));
+    _apiKeyField = form.addSecureTextField(
+        tr("API key:"), apiKeyName,
+        {.item = [this] { return ZRBasecampAccount::keychainItem(address()); },
+         .legacyKey = legacyKey});
 }
 
-void ZRBasecampAccountFields::addSSLRow(ZRSetupForm* form)
+void ZRBasecampAccountFields::addSSLRow(ZRSetupForm& form)
 {
-    _useSSLButton = form->addCheckBox(tr("Use SSL"), QStringLiteral("_useSSLButton"));
-    _useSSLButton->setToolTip(tr("Velmora always reaches Basecamp over a secure connection: "
-                                 "the API key opens the whole account."));
-    _useSSLButton->setChecked(true);
+    QCheckBox* useSSL = form.addCheckBox(
+        tr("Use SSL"), QStringLiteral("_useSSLButton"),
+        {.key = QStringLiteral("DontUseSSL"), .initiallyChecked = true, .storedInverted = true});
+    useSSL->setToolTip(tr("Velmora always reaches Basecamp over a secure connection: "
+                          "the API key opens the whole account."));
 }
 
 QString ZRBasecampAccountFields::address() const
@@ -38,40 +41,6 @@ QString ZRBasecampAccountFields::address() const
 QString ZRBasecampAccountFields::apiKey() const
 {
     return _apiKeyField->text();
-}
-
-bool ZRBasecampAccountFields::useSSL() const
-{
-    return _useSSLButton->isChecked();
-}
-
-void ZRBasecampAccountFields::cleared()
-{
-    _useSSLButton->setChecked(true);
-}
-
-void ZRBasecampAccountFields::loadAccount(const ZRBasecampAccount& account,
-                                          const QVariantMap& setup, const QString& legacyKey)
-{
-    _addressField->setText(setup.value(QStringLiteral("address")).toString());
-    _apiKeyField->setText(account.apiKeyForSetup(setup, legacyKey));
-}
-
-void ZRBasecampAccountFields::loadSSL(const QVariantMap& setup)
-{
-    _useSSLButton->setChecked(!dontUseSSL(setup));
-}
-
-void ZRBasecampAccountFields::save(const ZRBasecampAccount& account, QVariantMap& setup) const
-{
-    setup.insert(QStringLiteral("address"), address());
-    setup.insert(QStringLiteral("DontUseSSL"), !useSSL());
-    account.storeAPIKey(address(), apiKey());
-}
-
-bool ZRBasecampAccountFields::isAccountFilled() const
-{
-    return !address().isEmpty() && !apiKey().isEmpty();
 }
 
 bool ZRBasecampAccountFields::dontUseSSL(const QVariantMap& setup)

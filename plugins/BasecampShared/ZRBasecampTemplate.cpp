@@ -1,7 +1,5 @@
 #include "ZRBasecampTemplate.h"
 
-#include "ZRLocalNamePath.h"
-
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -14,7 +12,7 @@ ZRBasecampTemplate ZRBasecampTemplate::templateWithData(const QByteArray& data)
 
 bool ZRBasecampTemplate::hasElementAtPath(const QString& path) const
 {
-    return !_document.nodesForXPath(ZRLocalNamePath::xpath(path)).isEmpty();
+    return !_document.nodesForXPath(ZRXMLDocument::localNamePath(path)).isEmpty();
 }
 
 ZRBasecampTemplate::Fill& ZRBasecampTemplate::fillAt(const QString& path)
@@ -125,7 +123,7 @@ QByteArray ZRBasecampTemplate::XMLData(const QString& wrapper) const
         if (reader.isStartElement()) {
             if (open.isEmpty() && !wrapper.isEmpty())
                 writer.writeStartElement(wrapper);
-            open.append(ZRLocalNamePath::localName(reader.qualifiedName().toString()));
+            open.append(ZRXMLDocument::localName(reader.qualifiedName().toString()));
             Fill fill;
             const bool filled = takeFill(open.join(u'/'), &fill);
             writeStartElement(writer, reader, filled && fill.hasAttributes);

@@ -2,8 +2,7 @@
 
 #include "ZRBasecampTimelineService.h"
 
-ZRBasecampTimelinePoster::ZRBasecampTimelinePoster()
-    : ZRBasecampProjectPoster(QStringLiteral("Basecamp Timeline"), tr("Description:"))
+ZRBasecampTimelinePoster::ZRBasecampTimelinePoster() : ZRBasecampProjectPoster(tr("Description:"))
 {
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ZRBasecampAccountFields.h"
-#include "ZRPosterBase.h"
+#include "ZRFormPoster.h"
 
 #include <QPointer>
 
-class QLineEdit;
 class QVBasecampTimelineTodoService;
 class ZRIdPopUpButton;
 
@@ -14,29 +13,23 @@ class ZRIdPopUpButton;
 // "Basecamp Timeline (Todo Items)"; the setup holds "title", "address" (the account
 // name), "list", "todo" and "DontUseSSL", and the API key lives in the keychain item the
 // three Basecamp plug-ins share.
-class QVBasecampTimelineTodoPoster : public ZRPosterBase
+class QVBasecampTimelineTodoPoster : public ZRFormPoster
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ZRPostingPlugin_iid FILE "BasecampTodo.json")
     Q_INTERFACES(ZRPostingPlugin)
 public:
-    void clearView() override;
-    void loadFromDictionary(const QVariantMap& setup) override;
-    QVariantMap mutableDictionaryWithCurrentSetup() override;
-    bool validateDataConsistency() override;
     bool postWithDictionary(const QVariantMap& setup) override;
 
-public slots:
-    void refreshTodoLists();
-    void refreshTodoItems();
-
 protected:
-    QWidget* createSetupView() override;
+    void addSetupRows(ZRSetupForm& form) override;
 
 private:
     QVBasecampTimelineTodoService service();
+    // The open items of the chosen list; with no list chosen, a beep and the lists are
+    // refreshed first.
+    void refreshTodoItems();
 
-    QPointer<QLineEdit> _titleField;
     ZRBasecampAccountFields _account; // _addressField, _apiKeyField, _useSSLButton
     QPointer<ZRIdPopUpButton> _todoListPopupButton;
     QPointer<ZRIdPopUpButton> _todoItemsPopupButton;

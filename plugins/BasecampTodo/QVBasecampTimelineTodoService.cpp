@@ -1,7 +1,6 @@
 #include "QVBasecampTimelineTodoService.h"
 
 #include "ZRBasecampTemplate.h"
-#include "ZRLocalNamePath.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRXMLDocument.h"
@@ -25,7 +24,8 @@ QList<ZRListEntry> entriesOfElements(const QByteArray& data, const QString& elem
 {
     QList<ZRListEntry> entries;
     const ZRXMLDocument document = ZRXMLDocument::documentWithData(data);
-    for (const ZRXMLNode& element : document.nodesForXPath(ZRLocalNamePath::xpath(elementPath))) {
+    for (const ZRXMLNode& element :
+         document.nodesForXPath(ZRXMLDocument::localNamePath(elementPath))) {
         const QList<ZRXMLNode> ids = element.elementsForName(QStringLiteral("id"));
         const QList<ZRXMLNode> names = element.elementsForName(nameElement);
         if (ids.isEmpty() || names.isEmpty())

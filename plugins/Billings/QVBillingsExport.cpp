@@ -1,6 +1,5 @@
 #include "QVBillingsExport.h"
 
-#include "PlistConversion.h"
 #include "ZRCommandHandOver.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
@@ -26,9 +25,9 @@ std::optional<QVariantMap> QVBillingsExport::exportDictionary(const QByteArray& 
                                                               const QVariantMap& setup,
                                                               const QString& comment,
                                                               std::uint64_t seconds,
-                                                              const QDateTime& end)
+                                                              const QDateTime& end) const
 {
-    const std::optional<QVariant> read = velmora::PlistConversion::variantFromBytes(templateBytes);
+    const std::optional<QVariant> read = _host.propertyListValue(templateBytes, nullptr);
     if (!read || read->typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     QVariantMap root = read->toMap();
@@ -87,7 +86,7 @@ bool QVBillingsExport::postWithSetup(const QVariantMap& setup)
         return false;
     }
     QString error;
-    const QByteArray contents = velmora::PlistConversion::toXml(*document, &error);
+    const QByteArray contents = _host.XMLPropertyList(*document, &error);
     if (contents.isEmpty()) {
         _host.log("%@The export could not be written: %@", _logPrefix, error);
         return false;

@@ -29,10 +29,9 @@ public:
     // The template with the record's name, project name and comment set, and its first
     // time entry running from end minus seconds to end; none when the template lacks the
     // record or the time entry. Everything else in the template passes through.
-    static std::optional<QVariantMap> exportDictionary(const QByteArray& templateBytes,
-                                                       const QVariantMap& setup,
-                                                       const QString& comment,
-                                                       std::uint64_t seconds, const QDateTime& end);
+    std::optional<QVariantMap> exportDictionary(const QByteArray& templateBytes,
+                                                const QVariantMap& setup, const QString& comment,
+                                                std::uint64_t seconds, const QDateTime& end) const;
 
     // Writes the export of the clock's time and has the command import it; true when the
     // command exits with status 0.

@@ -1,32 +1,19 @@
 #pragma once
 
-#include "ZRPosterBase.h"
-
-#include <QPointer>
-
-class QLineEdit;
+#include "ZRFormPoster.h"
 
 // Hands a project's time to Billings, an invoicing application on the same computer, as
 // one time record: a record name, the Billings project it is filed under and a comment.
 // Its post name, and the "type" of every setup it writes, is "Billings"; the setup holds
 // "name", "title" (the comment) and "projectName". No network, no secret, no lists.
-class QVBillingsPoster : public ZRPosterBase
+class QVBillingsPoster : public ZRFormPoster
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ZRPostingPlugin_iid FILE "Billings.json")
     Q_INTERFACES(ZRPostingPlugin)
 public:
-    void clearView() override;
-    void loadFromDictionary(const QVariantMap& setup) override;
-    QVariantMap mutableDictionaryWithCurrentSetup() override;
-    bool validateDataConsistency() override;
     bool postWithDictionary(const QVariantMap& setup) override;
 
 protected:
-    QWidget* createSetupView() override;
-
-private:
-    QPointer<QLineEdit> _projectNameField;
-    QPointer<QLineEdit> _postNameField;
-    QPointer<QLineEdit> _postCommentField;
+    void addSetupRows(ZRSetupForm& form) override;
 };

@@ -1,7 +1,6 @@
 #include "ZRBlinksaleService.h"
 
 #include "ZRCurlProcess.h"
-#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRXMLDocument.h"
@@ -38,17 +37,6 @@ bool isWellFormed(const QByteArray& data)
 }
 
 } // namespace
-
-ZRBlinksaleService::ZRBlinksaleService(ZRPostingHost& host, const QString& logPrefix,
-                                       const QString& domain)
-    : _host(host), _logPrefix(logPrefix), _domain(domain)
-{
-}
-
-QString ZRBlinksaleService::urlForAccount(const QString& account, const QString& path) const
-{
-    return ZRHTTPAddress::accountURL(account, _domain, path);
-}
 
 ZRKeychainItem ZRBlinksaleService::keychainItem(const QString& login, const QString& account)
 {

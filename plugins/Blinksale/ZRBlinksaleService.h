@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRAccountService.h"
 #include "ZRKeychainItem.h"
 #include "ZRListEntry.h"
 
@@ -17,13 +18,12 @@ class ZRXMLElement;
 // Basic authentication. A post fetches the whole invoice in the service's own media type
 // through the system's curl program, appends one "line" and sends the whole invoice back
 // with PUT.
-class ZRBlinksaleService
+class ZRBlinksaleService : public ZRAccountService
 {
 public:
-    ZRBlinksaleService(ZRPostingHost& host, const QString& logPrefix, const QString& domain);
+    using ZRAccountService::ZRAccountService;
 
     static QString mediaType() { return QStringLiteral("application/vnd.blinksale+xml"); }
-    QString urlForAccount(const QString& account, const QString& path) const;
     // "QVVL" + login + "@" + account, with the login as keychain account.
     static ZRKeychainItem keychainItem(const QString& login, const QString& account);
 
@@ -38,9 +38,4 @@ public:
     bool postUpdate(const QString& note, float pricePerHour, const QString& account,
                     const QString& invoiceID, const QString& login, const QString& password,
                     std::uint64_t seconds);
-
-private:
-    ZRPostingHost& _host;
-    QString _logPrefix;
-    QString _domain;
 };

@@ -2,7 +2,6 @@
 
 #include "ZRXMLDocument.h"
 
-#include "ZRHTTPAddress.h"
 #include "ZRNotesReviewPrompt.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
@@ -21,7 +20,7 @@ QString eitherPath(const QString& documented, const QString& recorded)
 } // namespace
 
 QVCashboardService::QVCashboardService(ZRPostingHost& host, const QString& domain)
-    : _host(host), _domain(domain)
+    : ZRAccountService(host, QString(), domain)
 {
 }
 
@@ -29,14 +28,11 @@ QString QVCashboardService::urlForAccount(const QString& account, const QString&
                                           const QString& email, const QString& password,
                                           const ZRURLQuery& more) const
 {
-    const QString url = ZRHTTPAddress::accountURL(account, _domain, path);
-    if (url.isEmpty())
-        return url;
     ZRURLQuery query;
     query.addQueryItem(QStringLiteral("email"), email);
     query.addQueryItem(QStringLiteral("password"), password);
-    QString text = url + u'?' + query.toString();
-    if (!more.isEmpty())
+    QString text = ZRAccountService::urlForAccount(account, path, query);
+    if (!text.isEmpty() && !more.isEmpty())
         text += u'&' + more.toString();
     return text;
 }
@@ -112,8 +108,7 @@ bool QVCashboardService::postWithSetup(const QVariantMap& setup)
     if (!readable)
         return false;
     if (setup.value(QStringLiteral("review")).toBool())
-        notes = ZRNotesReviewPrompt::askForNotes(
-            QStringLiteral("Please, review your post comments:"), QString(), notes);
+        notes = ZRNotesReviewPrompt::reviewComments(notes);
 
     ZRURLQuery entry;
     entry.addQueryItem(QStringLiteral("project_id"),

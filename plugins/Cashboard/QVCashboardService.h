@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRAccountService.h"
 #include "ZRKeychainItem.h"
 #include "ZRListEntry.h"
 
@@ -17,7 +18,7 @@ class ZRURLQuery;
 // under the Cashboard service domain (the setting "CashboardServiceDomain", whose default
 // Cashboard.json declares) and carries the user's e-mail address and password as its first query
 // parameters. The password is marked secret on every request, so no log line shows it.
-class QVCashboardService
+class QVCashboardService : public ZRAccountService
 {
 public:
     QVCashboardService(ZRPostingHost& host, const QString& domain);
@@ -44,7 +45,4 @@ public:
 
 private:
     ZRHTTPRequest request(const QString& url, const QString& password) const;
-
-    ZRPostingHost& _host;
-    QString _domain;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZRPosterBase.h"
+#include "ZRFormPoster.h"
 
 #include <QPointer>
 
@@ -12,30 +12,21 @@ class ZRIdPopUpButton;
 // project and in the name of a given user. Its post name, and the "type" of every setup it
 // writes, is "Freckle"; the setup holds "title", "user", "address" (the account name) and
 // "project", and the API token lives in the keychain.
-class QVFrecklePoster : public ZRPosterBase
+class QVFrecklePoster : public ZRFormPoster
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ZRPostingPlugin_iid FILE "Freckle.json")
     Q_INTERFACES(ZRPostingPlugin)
 public:
-    void clearView() override;
-    void loadFromDictionary(const QVariantMap& setup) override;
-    QVariantMap mutableDictionaryWithCurrentSetup() override;
-    bool validateDataConsistency() override;
     bool postWithDictionary(const QVariantMap& setup) override;
 
-public slots:
-    void refreshProjects();
-
 protected:
-    QWidget* createSetupView() override;
+    void addSetupRows(ZRSetupForm& form) override;
 
 private:
     QVFreckleService service();
 
-    QPointer<QLineEdit> _titleField;
     QPointer<QLineEdit> _addressField;
-    QPointer<QLineEdit> _usernameField;
     QPointer<QLineEdit> _apiField;
     QPointer<ZRIdPopUpButton> _projectsPopupButton;
 };

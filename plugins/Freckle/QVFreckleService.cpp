@@ -1,6 +1,5 @@
 #include "QVFreckleService.h"
 
-#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRXMLDocument.h"
@@ -10,17 +9,6 @@ namespace {
 const QString TokenHeader = QStringLiteral("X-FreckleToken");
 
 } // namespace
-
-QVFreckleService::QVFreckleService(ZRPostingHost& host, const QString& logPrefix,
-                                   const QString& domain)
-    : _host(host), _logPrefix(logPrefix), _domain(domain)
-{
-}
-
-QString QVFreckleService::urlForAccount(const QString& account, const QString& path) const
-{
-    return ZRHTTPAddress::accountURL(account, _domain, path);
-}
 
 ZRKeychainItem QVFreckleService::keychainItem(const QString& account)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRAccountService.h"
 #include "ZRKeychainItem.h"
 #include "ZRListEntry.h"
 
@@ -18,12 +19,11 @@ class ZRPostingHost;
 // "X-FreckleToken". Every request goes to the account's host under the Freckle service
 // domain (the setting "FreckleServiceDomain", letsfreckle.com by default). Each step of a
 // request is logged, never the token.
-class QVFreckleService
+class QVFreckleService : public ZRAccountService
 {
 public:
-    QVFreckleService(ZRPostingHost& host, const QString& logPrefix, const QString& domain);
+    using ZRAccountService::ZRAccountService;
 
-    QString urlForAccount(const QString& account, const QString& path) const;
     // "QVVLFreckle" + account, with the account as keychain account.
     static ZRKeychainItem keychainItem(const QString& account);
     // The token from the keychain, or from an older setup that still carries it under
@@ -43,8 +43,4 @@ public:
 
 private:
     void alert(const QString& message, const QString& informativeText);
-
-    ZRPostingHost& _host;
-    QString _logPrefix;
-    QString _domain;
 };

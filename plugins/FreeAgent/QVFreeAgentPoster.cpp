@@ -6,7 +6,6 @@
 #include "ZRNotesReviewPrompt.h"
 #include "ZRSetupForm.h"
 
-#include <QCheckBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,84 +16,40 @@ QVFreeAgentService QVFreeAgentPoster::service()
                               declaredSetting(QStringLiteral("FreeAgentServiceDomain")));
 }
 
-QWidget* QVFreeAgentPoster::createSetupView()
+void QVFreeAgentPoster::addSetupRows(ZRSetupForm& form)
 {
-    auto* form = new ZRSetupForm;
-    form->setObjectName(QStringLiteral("_view"));
-    _notesField = form->addTextField(tr("Comment:"), QStringLiteral("_notesField"),
-                                     tr("%@ stands for the hours"));
-    _addressField = form->addTextField(tr("Account:"), QStringLiteral("_addressField"),
-                                       tr("the first part of your FreeAgent address"));
-    _usernameField = form->addTextField(tr("E-mail:"), QStringLiteral("_usernameField"));
-    _passwordField = form->addSecureTextField(tr("Password:"), QStringLiteral("_passwordField"));
-    _projectPopupButton = form->addPopUp(tr("Project:"), QStringLiteral("_projectPopupButton"),
-                                         [this] { refreshProjects(); });
-    _taskPopupButton =
-        form->addPopUp(tr("Task:"), QStringLiteral("_taskPopupButton"), [this] { refreshTasks(); });
+    form.addTitleField(tr("Comment:"), QStringLiteral("_notesField"),
+                       tr("%@ stands for the hours"));
+    _addressField =
+        form.addAccountField(QStringLiteral("_addressField"), QStringLiteral("FreeAgent"));
+    _usernameField = form.addTextField(tr("E-mail:"), QStringLiteral("_usernameField"),
+                                       {.key = QStringLiteral("user")});
+    _passwordField = form.addSecureTextField(
+        tr("Password:"), QStringLiteral("_passwordField"),
+        {.item = [this] { return QVFreeAgentService::keychainItem(_usernameField->text()); }});
+    _projectPopupButton = form.addPopUp(tr("Project:"), QStringLiteral("_projectPopupButton"),
+                                        {.key = QStringLiteral("project"), .entries = [this] {
+                                             return service().projectsForAccountWithInfo(
+                                                 accountInfo(), _addressField->text());
+                                         }});
+    _taskPopupButton = form.addPopUp(tr("Task:"), QStringLiteral("_taskPopupButton"),
+                                     {.key = QStringLiteral("task"), .entries = [this] {
+                                          return service().tasksForAccountWithInfo(
+                                              accountInfo(), _addressField->text(),
+                                              _projectPopupButton->identifierOfSelectedItem());
+                                      }});
     // "Add Task..." stands beside the task pop-up's refresh button.
     auto* addTaskButton = new QPushButton(tr("Add Task..."), _taskPopupButton->parentWidget());
     addTaskButton->setObjectName(QStringLiteral("_addTaskButton"));
     _taskPopupButton->parentWidget()->layout()->addWidget(addTaskButton);
     connect(addTaskButton, &QPushButton::clicked, this, [this] { addTask(); });
-    _reviewButton = form->addCheckBox(tr("Review the comment before each post"),
-                                      QStringLiteral("_reviewButton"));
-    return form;
-}
-
-void QVFreeAgentPoster::clearView()
-{
-    if (!hasSetupView())
-        return;
-    static_cast<ZRSetupForm*>(setupView())->clearControls();
-}
-
-void QVFreeAgentPoster::loadFromDictionary(const QVariantMap& setup)
-{
-    setupView();
-    _notesField->setText(setup.value(QStringLiteral("title")).toString());
-    _addressField->setText(setup.value(QStringLiteral("address")).toString());
-    _usernameField->setText(setup.value(QStringLiteral("user")).toString());
-    _passwordField->setText(QVFreeAgentService::keychainItem(_usernameField->text()).read(host()));
-
-    refreshProjects();
-    _projectPopupButton->selectItemWithIdentifier(
-        setup.value(QStringLiteral("project")).toString());
-    refreshTasks();
-    _taskPopupButton->selectItemWithIdentifier(setup.value(QStringLiteral("task")).toString());
-    _reviewButton->setChecked(setup.value(QStringLiteral("review")).toBool());
-}
-
-QVariantMap QVFreeAgentPoster::mutableDictionaryWithCurrentSetup()
-{
-    setupView();
-    const QVariantMap setup{
-        {QStringLiteral("type"), QStringLiteral("FreeAgent")},
-        {QStringLiteral("title"), _notesField->text()},
-        {QStringLiteral("address"), _addressField->text()},
-        {QStringLiteral("user"), _usernameField->text()},
-        {QStringLiteral("project"), _projectPopupButton->identifierOfSelectedItem()},
-        {QStringLiteral("task"), _taskPopupButton->identifierOfSelectedItem()},
-        {QStringLiteral("review"), _reviewButton->isChecked()},
-    };
-    QVFreeAgentService::keychainItem(_usernameField->text()).store(host(), _passwordField->text());
-    return setup;
-}
-
-bool QVFreeAgentPoster::validateDataConsistency()
-{
-    setupView();
-    return !_notesField->text().isEmpty() && !_addressField->text().isEmpty() &&
-           !_usernameField->text().isEmpty() && !_passwordField->text().isEmpty() &&
-           !_projectPopupButton->titleOfSelectedItem().isEmpty() &&
-           !_taskPopupButton->titleOfSelectedItem().isEmpty();
+    form.addCheckBox(tr("Review the comment before each post"), QStringLiteral("_reviewButton"),
+                     {.key = QStringLiteral("review")});
 }
 
 bool QVFreeAgentPoster::postWithDictionary(const QVariantMap& setup)
 {
-    return service().postWithSetup(setup, [](const QString& comment) {
-        return ZRNotesReviewPrompt::askForNotes(
-            QStringLiteral("Please, review your post comments:"), QString(), comment);
-    });
+    return service().postWithSetup(setup, &ZRNotesReviewPrompt::reviewComments);
 }
 
 QVariantMap QVFreeAgentPoster::accountInfo() const
@@ -103,27 +58,11 @@ QVariantMap QVFreeAgentPoster::accountInfo() const
             {QStringLiteral("password"), _passwordField->text()}};
 }
 
-void QVFreeAgentPoster::refreshProjects()
-{
-    setupView();
-    _projectPopupButton->removeAllItems();
-    _projectPopupButton->addEntries(
-        service().projectsForAccountWithInfo(accountInfo(), _addressField->text()));
-}
-
-void QVFreeAgentPoster::refreshTasks()
-{
-    setupView();
-    _taskPopupButton->removeAllItems();
-    _taskPopupButton->addEntries(service().tasksForAccountWithInfo(
-        accountInfo(), _addressField->text(), _projectPopupButton->identifierOfSelectedItem()));
-}
-
 void QVFreeAgentPoster::addTask()
 {
     setupView();
     if (_projectPopupButton->identifierOfSelectedItem().isEmpty())
-        refreshProjects();
+        form().refresh(_projectPopupButton);
     const QString projectID = _projectPopupButton->identifierOfSelectedItem();
     if (projectID.isEmpty()) {
         velmora::Alert noProject;
@@ -147,7 +86,7 @@ void QVFreeAgentPoster::addTask()
     const QString name = nameField.text();
     if (service().createTask(name, projectID, _addressField->text(), _usernameField->text(),
                              _passwordField->text())) {
-        refreshTasks();
+        form().refresh(_taskPopupButton);
         const int index = _taskPopupButton->findText(name, Qt::MatchExactly);
         if (index >= 0)
             _taskPopupButton->setCurrentIndex(index);

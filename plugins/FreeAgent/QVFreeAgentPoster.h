@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ZRPosterBase.h"
+#include "ZRFormPoster.h"
 
 #include <QPointer>
 
-class QCheckBox;
 class QLineEdit;
 class QVFreeAgentService;
 class ZRIdPopUpButton;
@@ -15,35 +14,27 @@ class ZRIdPopUpButton;
 // whose "%@" stands for the hours), "address" (the account name), "user", "project",
 // "task" and "review", and the password lives in the keychain. The setup view can also
 // create a task on the chosen project.
-class QVFreeAgentPoster : public ZRPosterBase
+class QVFreeAgentPoster : public ZRFormPoster
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ZRPostingPlugin_iid FILE "FreeAgent.json")
     Q_INTERFACES(ZRPostingPlugin)
 public:
-    void clearView() override;
-    void loadFromDictionary(const QVariantMap& setup) override;
-    QVariantMap mutableDictionaryWithCurrentSetup() override;
-    bool validateDataConsistency() override;
     bool postWithDictionary(const QVariantMap& setup) override;
 
 public slots:
-    void refreshProjects();
-    void refreshTasks();
     void addTask();
 
 protected:
-    QWidget* createSetupView() override;
+    void addSetupRows(ZRSetupForm& form) override;
 
 private:
     QVFreeAgentService service();
     QVariantMap accountInfo() const;
 
-    QPointer<QLineEdit> _notesField;
     QPointer<QLineEdit> _addressField;
     QPointer<QLineEdit> _usernameField;
     QPointer<QLineEdit> _passwordField;
     QPointer<ZRIdPopUpButton> _projectPopupButton;
     QPointer<ZRIdPopUpButton> _taskPopupButton;
-    QPointer<QCheckBox> _reviewButton;
 };

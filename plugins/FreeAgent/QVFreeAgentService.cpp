@@ -1,6 +1,5 @@
 #include "QVFreeAgentService.h"
 
-#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceList.h"
@@ -22,17 +21,6 @@ QString projectTasksPath(const QString& projectID)
     return QStringLiteral("/projects/") + pathSegment(projectID) + QStringLiteral("/tasks");
 }
 } // namespace
-
-QVFreeAgentService::QVFreeAgentService(ZRPostingHost& host, const QString& logPrefix,
-                                       const QString& serviceDomain)
-    : _host(host), _logPrefix(logPrefix), _serviceDomain(serviceDomain)
-{
-}
-
-QString QVFreeAgentService::urlForAccount(const QString& account, const QString& path) const
-{
-    return ZRHTTPAddress::accountURL(account, _serviceDomain, path);
-}
 
 ZRKeychainItem QVFreeAgentService::keychainItem(const QString& login)
 {

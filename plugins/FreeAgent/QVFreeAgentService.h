@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRAccountService.h"
 #include "ZRKeychainItem.h"
 #include "ZRListEntry.h"
 
@@ -20,13 +21,11 @@ class ZRPostingHost;
 // account's host under the FreeAgent service domain (the setting
 // "FreeAgentServiceDomain", freeagentcentral.com by default) with XML headers and Basic
 // authentication.
-class QVFreeAgentService
+class QVFreeAgentService : public ZRAccountService
 {
 public:
-    // serviceDomain: the "FreeAgentServiceDomain" setting the plug-in declares.
-    QVFreeAgentService(ZRPostingHost& host, const QString& logPrefix, const QString& serviceDomain);
+    using ZRAccountService::ZRAccountService;
 
-    QString urlForAccount(const QString& account, const QString& path) const;
     // "QVVLFreeAgent" + login, with the login as keychain account.
     static ZRKeychainItem keychainItem(const QString& login);
 
@@ -59,8 +58,4 @@ private:
     ZRHTTPRequest request(const QString& method, const QString& url, const QString& user,
                           const QString& password) const;
     QList<ZRListEntry> list(const QString& url, const QString& element, const QVariantMap& info);
-
-    ZRPostingHost& _host;
-    QString _logPrefix;
-    QString _serviceDomain;
 };

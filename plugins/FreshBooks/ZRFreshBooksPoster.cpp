@@ -6,7 +6,6 @@
 #include "ZRReviewWindow.h"
 #include "ZRSetupForm.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 
@@ -17,82 +16,26 @@ ZRFreshBooksService ZRFreshBooksPoster::service()
                                declaredSetting(QStringLiteral("FreshBooksPlaceholderPassword")));
 }
 
-QWidget* ZRFreshBooksPoster::createSetupView()
+void ZRFreshBooksPoster::addSetupRows(ZRSetupForm& form)
 {
-    auto* form = new ZRSetupForm;
-    form->setObjectName(QStringLiteral("_view"));
-    _postTitleField = form->addTextField(tr("Notes:"), QStringLiteral("_postTitleField"),
-                                         tr("%@ stands for the time"));
-    _reviewButton = form->addCheckBox(tr("Review before posting"), QStringLiteral("_reviewButton"));
-    _postAddressField = form->addTextField(tr("Account:"), QStringLiteral("_postAddressField"),
-                                           tr("the first part of your FreshBooks address"));
-    _APIField = form->addSecureTextField(tr("API token:"), QStringLiteral("_APIField"));
-    _projectsPopupButton = form->addPopUp(tr("Project:"), QStringLiteral("_projectsPopupButton"),
-                                          [this] { refreshProjects(); });
-    _tasksPopupButton = form->addPopUp(tr("Task:"), QStringLiteral("_tasksPopupButton"),
-                                       [this] { refreshTasks(); });
-    return form;
-}
-
-void ZRFreshBooksPoster::clearView()
-{
-    if (!hasSetupView())
-        return;
-    static_cast<ZRSetupForm*>(setupView())->clearControls();
-}
-
-void ZRFreshBooksPoster::loadFromDictionary(const QVariantMap& setup)
-{
-    setupView();
-    _postTitleField->setText(setup.value(QStringLiteral("title")).toString());
-    _reviewButton->setChecked(setup.value(QStringLiteral("review")).toBool());
-    _postAddressField->setText(setup.value(QStringLiteral("address")).toString());
-    _APIField->setText(service().keychainItem(_postAddressField->text()).read(host()));
-
-    refreshProjects();
-    _projectsPopupButton->selectItemWithIdentifier(
-        setup.value(QStringLiteral("project")).toString());
-    refreshTasks();
-    _tasksPopupButton->selectItemWithIdentifier(setup.value(QStringLiteral("task")).toString());
-}
-
-QVariantMap ZRFreshBooksPoster::mutableDictionaryWithCurrentSetup()
-{
-    setupView();
-    const QVariantMap setup{
-        {QStringLiteral("type"), QStringLiteral("FreshBooks")},
-        {QStringLiteral("title"), _postTitleField->text()},
-        {QStringLiteral("address"), _postAddressField->text()},
-        {QStringLiteral("project"), _projectsPopupButton->identifierOfSelectedItem()},
-        {QStringLiteral("task"), _tasksPopupButton->identifierOfSelectedItem()},
-        {QStringLiteral("review"), _reviewButton->isChecked()},
-    };
-    service().keychainItem(_postAddressField->text()).store(host(), _APIField->text());
-    return setup;
-}
-
-bool ZRFreshBooksPoster::validateDataConsistency()
-{
-    setupView();
-    return !_postTitleField->text().isEmpty() && !_postAddressField->text().isEmpty() &&
-           !_APIField->text().isEmpty() && !_projectsPopupButton->titleOfSelectedItem().isEmpty() &&
-           !_tasksPopupButton->titleOfSelectedItem().isEmpty();
-}
-
-void ZRFreshBooksPoster::refreshProjects()
-{
-    setupView();
-    _projectsPopupButton->removeAllItems();
-    _projectsPopupButton->addEntries(
-        service().projectsForAccount(_postAddressField->text(), _APIField->text()));
-}
-
-void ZRFreshBooksPoster::refreshTasks()
-{
-    setupView();
-    _tasksPopupButton->removeAllItems();
-    _tasksPopupButton->addEntries(
-        service().tasksForAccount(_postAddressField->text(), _APIField->text()));
+    form.addTitleField(tr("Notes:"), QStringLiteral("_postTitleField"));
+    form.addCheckBox(tr("Review before posting"), QStringLiteral("_reviewButton"),
+                     {.key = QStringLiteral("review")});
+    _postAddressField =
+        form.addAccountField(QStringLiteral("_postAddressField"), QStringLiteral("FreshBooks"));
+    _APIField = form.addSecureTextField(
+        tr("API token:"), QStringLiteral("_APIField"),
+        {.item = [this] { return service().keychainItem(_postAddressField->text()); }});
+    form.addPopUp(tr("Project:"), QStringLiteral("_projectsPopupButton"),
+                  {.key = QStringLiteral("project"), .entries = [this] {
+                       return service().projectsForAccount(_postAddressField->text(),
+                                                           _APIField->text());
+                   }});
+    form.addPopUp(tr("Task:"), QStringLiteral("_tasksPopupButton"),
+                  {.key = QStringLiteral("task"), .entries = [this] {
+                       return service().tasksForAccount(_postAddressField->text(),
+                                                        _APIField->text());
+                   }});
 }
 
 bool ZRFreshBooksPoster::postWithDictionary(const QVariantMap& setup)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ZRPosterBase.h"
+#include "ZRFormPoster.h"
 
 #include <QPointer>
 
-class QCheckBox;
 class QLineEdit;
 class ZRFreshBooksService;
 class ZRIdPopUpButton;
@@ -15,24 +14,16 @@ class ZRReviewWindow;
 // setup holds "title", "address" (the account name), "project", "task" and "review", and
 // the API token lives in the keychain. With "review" on, each post first shows a window
 // in which the note, the project and the task may be changed for that post only.
-class ZRFreshBooksPoster : public ZRPosterBase
+class ZRFreshBooksPoster : public ZRFormPoster
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ZRPostingPlugin_iid FILE "FreshBooks.json")
     Q_INTERFACES(ZRPostingPlugin)
 public:
-    void clearView() override;
-    void loadFromDictionary(const QVariantMap& setup) override;
-    QVariantMap mutableDictionaryWithCurrentSetup() override;
-    bool validateDataConsistency() override;
     bool postWithDictionary(const QVariantMap& setup) override;
 
-public slots:
-    void refreshProjects();
-    void refreshTasks();
-
 protected:
-    QWidget* createSetupView() override;
+    void addSetupRows(ZRSetupForm& form) override;
 
 private:
     ZRFreshBooksService service();
@@ -40,12 +31,8 @@ private:
     // On Submit, post gets the chosen "project" and "task" and note the edited note.
     bool review(QVariantMap& post, QString& note, const QString& token, const QString& timeString);
 
-    QPointer<QLineEdit> _postTitleField;
-    QPointer<QCheckBox> _reviewButton;
     QPointer<QLineEdit> _postAddressField;
     QPointer<QLineEdit> _APIField;
-    QPointer<ZRIdPopUpButton> _projectsPopupButton;
-    QPointer<ZRIdPopUpButton> _tasksPopupButton;
     QPointer<QLineEdit> _reviewNotesField;
     QPointer<ZRIdPopUpButton> _reviewProjectPopupButton;
     QPointer<ZRIdPopUpButton> _reviewTasksPopupButton;

@@ -1,22 +1,10 @@
 #include "ZRHarvestService.h"
 
-#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceList.h"
 #include "ZRXMLDocument.h"
 #include "ZRXMLElement.h"
-
-ZRHarvestService::ZRHarvestService(ZRPostingHost& host, const QString& logPrefix,
-                                   const QString& domain)
-    : _host(host), _logPrefix(logPrefix), _domain(domain)
-{
-}
-
-QString ZRHarvestService::urlForAccount(const QString& account, const QString& path) const
-{
-    return ZRHTTPAddress::accountURL(account, _domain, path);
-}
 
 ZRKeychainItem ZRHarvestService::keychainItem(const QString& login, const QString& account)
 {

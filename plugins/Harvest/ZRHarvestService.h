@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRAccountService.h"
 #include "ZRKeychainItem.h"
 #include "ZRListEntry.h"
 
@@ -16,12 +17,11 @@ class ZRPostingHost;
 // time entry. Every request goes to the account's host under the Harvest service domain
 // (the setting "HarvestServiceDomain", whose default Harvest.json declares), with Basic
 // authentication.
-class ZRHarvestService
+class ZRHarvestService : public ZRAccountService
 {
 public:
-    ZRHarvestService(ZRPostingHost& host, const QString& logPrefix, const QString& domain);
+    using ZRAccountService::ZRAccountService;
 
-    QString urlForAccount(const QString& account, const QString& path) const;
     // "QVVL" + login + "@" + account, with the login as keychain account.
     static ZRKeychainItem keychainItem(const QString& login, const QString& account);
 
@@ -41,8 +41,4 @@ private:
     QList<ZRListEntry> listForAccount(const QString& path, const QString& element,
                                       const QString& login, const QString& password,
                                       const QString& account);
-
-    ZRPostingHost& _host;
-    QString _logPrefix;
-    QString _domain;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZRPosterBase.h"
+#include "ZRFormPoster.h"
 
 #include <QPointer>
 
@@ -11,26 +11,19 @@ class QVInvoiceMachineService;
 // a description, the hours and the hourly price. Its post name, and the "type" of every
 // setup it writes, is "Invoice Machine"; the setup holds "title", "address" (the account
 // name) and "price", and the API token lives in the keychain.
-class QVInvoiceMachinePoster : public ZRPosterBase
+class QVInvoiceMachinePoster : public ZRFormPoster
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ZRPostingPlugin_iid FILE "InvoiceMachine.json")
     Q_INTERFACES(ZRPostingPlugin)
 public:
-    void clearView() override;
-    void loadFromDictionary(const QVariantMap& setup) override;
-    QVariantMap mutableDictionaryWithCurrentSetup() override;
-    bool validateDataConsistency() override;
     bool postWithDictionary(const QVariantMap& setup) override;
 
 protected:
-    QWidget* createSetupView() override;
+    void addSetupRows(ZRSetupForm& form) override;
 
 private:
     QVInvoiceMachineService service();
 
-    QPointer<QLineEdit> _titleField;
     QPointer<QLineEdit> _addressField;
-    QPointer<QLineEdit> _apiField;
-    QPointer<QLineEdit> _priceField;
 };

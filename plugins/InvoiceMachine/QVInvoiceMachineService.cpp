@@ -1,20 +1,8 @@
 #include "QVInvoiceMachineService.h"
 
-#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRURLQuery.h"
-
-QVInvoiceMachineService::QVInvoiceMachineService(ZRPostingHost& host, const QString& logPrefix,
-                                                 const QString& domain)
-    : _host(host), _logPrefix(logPrefix), _domain(domain)
-{
-}
-
-QString QVInvoiceMachineService::urlForAccount(const QString& account, const QString& path) const
-{
-    return ZRHTTPAddress::accountURL(account, _domain, path);
-}
 
 ZRKeychainItem QVInvoiceMachineService::keychainItem(const QString& account)
 {

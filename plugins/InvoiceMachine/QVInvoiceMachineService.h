@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRAccountService.h"
 #include "ZRKeychainItem.h"
 
 #include <QString>
@@ -14,12 +15,11 @@ class ZRURLQuery;
 // form. The post is a web form that carries the API token inside; it goes to the
 // account's host under the Invoice Machine service domain (the setting
 // "InvoiceMachineServiceDomain", invoicemachine.com by default).
-class QVInvoiceMachineService
+class QVInvoiceMachineService : public ZRAccountService
 {
 public:
-    QVInvoiceMachineService(ZRPostingHost& host, const QString& logPrefix, const QString& domain);
+    using ZRAccountService::ZRAccountService;
 
-    QString urlForAccount(const QString& account, const QString& path) const;
     // "QVVLInvoiceMachine" + account, with the account as keychain account.
     static ZRKeychainItem keychainItem(const QString& account);
     // The token from the keychain, or from an older setup that still carries it under
@@ -35,9 +35,4 @@ public:
     // Posts the clock's time as the setup describes; true when an answer came with a
     // status from 200 to 299.
     bool postWithSetup(const QVariantMap& setup);
-
-private:
-    ZRPostingHost& _host;
-    QString _logPrefix;
-    QString _domain;
 };

@@ -7,7 +7,6 @@
 #include "ZRSetupForm.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -24,85 +23,41 @@ int QVKashFlowPoster::wholeNumber(const QString& text)
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
-QWidget* QVKashFlowPoster::createSetupView()
+void QVKashFlowPoster::addSetupRows(ZRSetupForm& form)
 {
-    auto* form = new ZRSetupForm;
-    form->setObjectName(QStringLiteral("_view"));
-    _titleField = form->addTextField(tr("Description:"), QStringLiteral("_titleField"),
-                                     tr("%@ stands for the time"));
-    _reviewButton = form->addCheckBox(tr("Review before posting"), QStringLiteral("_reviewButton"));
-    _rateField = form->addTextField(tr("Hourly rate:"), QStringLiteral("_rateField"));
-    _VATRateField = form->addTextField(tr("VAT rate (%):"), QStringLiteral("_VATRateField"));
-    _usernameField = form->addTextField(tr("Login:"), QStringLiteral("_usernameField"));
-    _passwordField = form->addSecureTextField(tr("Password:"), QStringLiteral("_passwordField"));
-    _customerPopUp = form->addPopUp(tr("Customer:"), QStringLiteral("_customerPopUp"),
-                                    [this] { refreshCustomers(); });
-    _invoicePopUp = form->addPopUp(tr("Invoice:"), QStringLiteral("_invoicePopUp"),
-                                   [this] { refreshInvoices(); });
-    return form;
-}
-
-void QVKashFlowPoster::clearView()
-{
-    if (!hasSetupView())
-        return;
-    static_cast<ZRSetupForm*>(setupView())->clearControls();
-    _rateField->setText(QStringLiteral("0"));
-    _VATRateField->setText(QStringLiteral("0"));
-}
-
-void QVKashFlowPoster::loadFromDictionary(const QVariantMap& setup)
-{
-    setupView();
-    _titleField->setText(setup.value(QStringLiteral("title")).toString());
-    _reviewButton->setChecked(setup.value(QStringLiteral("review")).toBool());
-    _rateField->setText(QString::number(setup.value(QStringLiteral("rate")).toInt()));
-    _VATRateField->setText(QString::number(setup.value(QStringLiteral("VATRate")).toInt()));
-    _usernameField->setText(setup.value(QStringLiteral("user")).toString());
-    _passwordField->setText(QVKashFlowService::keychainItem(_usernameField->text()).read(host()));
-
-    refreshCustomers();
-    _customerPopUp->selectItemWithIdentifier(setup.value(QStringLiteral("customer")).toString());
-    refreshInvoices();
-    _invoicePopUp->selectItemWithIdentifier(setup.value(QStringLiteral("invoice")).toString());
-}
-
-QVariantMap QVKashFlowPoster::mutableDictionaryWithCurrentSetup()
-{
-    setupView();
-    const QVariantMap setup{
-        {QStringLiteral("type"), QStringLiteral("KashFlow")},
-        {QStringLiteral("title"), _titleField->text()},
-        {QStringLiteral("review"), _reviewButton->isChecked()},
-        {QStringLiteral("rate"), wholeNumber(_rateField->text())},
-        {QStringLiteral("VATRate"), wholeNumber(_VATRateField->text())},
-        {QStringLiteral("user"), _usernameField->text()},
-        {QStringLiteral("customer"), _customerPopUp->identifierOfSelectedItem()},
-        {QStringLiteral("invoice"), _invoicePopUp->identifierOfSelectedItem()},
+    form.addTitleField(tr("Description:"), QStringLiteral("_titleField"));
+    form.addCheckBox(tr("Review before posting"), QStringLiteral("_reviewButton"),
+                     {.key = QStringLiteral("review")});
+    // The rates are whole numbers.
+    const auto rate = [](const QString& key) {
+        return ZRSetupForm::Text{
+            .key = key,
+            .required = false,
+            .initialText = QStringLiteral("0"),
+            .shown = [](const QVariant& value) { return QString::number(value.toInt()); },
+            .stored = [](const QString& text) { return QVariant(wholeNumber(text)); }};
     };
-    QVKashFlowService::keychainItem(_usernameField->text()).store(host(), _passwordField->text());
-    return setup;
-}
-
-bool QVKashFlowPoster::validateDataConsistency()
-{
-    setupView();
-    return !_titleField->text().isEmpty() && !_usernameField->text().isEmpty() &&
-           !_passwordField->text().isEmpty() && !_customerPopUp->titleOfSelectedItem().isEmpty() &&
-           !_invoicePopUp->titleOfSelectedItem().isEmpty();
-}
-
-void QVKashFlowPoster::refreshCustomers()
-{
-    setupView();
-    _customerPopUp->removeAllItems();
-    _customerPopUp->addEntries(
-        service().customersForUser(_usernameField->text(), _passwordField->text()));
+    form.addTextField(tr("Hourly rate:"), QStringLiteral("_rateField"),
+                      rate(QStringLiteral("rate")));
+    form.addTextField(tr("VAT rate (%):"), QStringLiteral("_VATRateField"),
+                      rate(QStringLiteral("VATRate")));
+    _usernameField = form.addTextField(tr("Login:"), QStringLiteral("_usernameField"),
+                                       {.key = QStringLiteral("user")});
+    _passwordField = form.addSecureTextField(
+        tr("Password:"), QStringLiteral("_passwordField"),
+        {.item = [this] { return QVKashFlowService::keychainItem(_usernameField->text()); }});
+    _customerPopUp = form.addPopUp(tr("Customer:"), QStringLiteral("_customerPopUp"),
+                                   {.key = QStringLiteral("customer"), .entries = [this] {
+                                        return service().customersForUser(_usernameField->text(),
+                                                                          _passwordField->text());
+                                    }});
+    _invoicePopUp =
+        form.addPopUp(tr("Invoice:"), QStringLiteral("_invoicePopUp"),
+                      {.key = QStringLiteral("invoice"), .refresh = [this] { refreshInvoices(); }});
 }
 
 void QVKashFlowPoster::refreshInvoices()
 {
-    setupView();
     if (_customerPopUp->titleOfSelectedItem().isEmpty()) {
         QApplication::beep();
         return;
@@ -120,13 +75,8 @@ bool QVKashFlowPoster::postWithDictionary(const QVariantMap& setup)
         ZRPostFormat::noteFromTemplate(setup.value(QStringLiteral("title")).toString(), timeString);
     QVKashFlowService::InvoiceLine line;
     line.seconds = host().currentTime();
-    if (setup.value(QStringLiteral("review")).toBool()) {
-        description = ZRPostFormat::noteFromTemplate(
-            ZRNotesReviewPrompt::askForNotes(QStringLiteral("Please, review the message notes:"),
-                                             ZRNotesReviewPrompt::reviewInformativeText(),
-                                             description),
-            timeString);
-    }
+    if (setup.value(QStringLiteral("review")).toBool())
+        description = ZRNotesReviewPrompt::reviewNotes(description, timeString);
     const QString login = setup.value(QStringLiteral("user")).toString();
     bool readable = true;
     const QString password = QVKashFlowService::keychainItem(login).read(host(), &readable);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ZRPosterBase.h"
+#include "ZRFormPoster.h"
 
 #include <QPointer>
 
-class QCheckBox;
 class QLineEdit;
 class QVKashFlowService;
 class ZRIdPopUpButton;
@@ -14,35 +13,25 @@ class ZRIdPopUpButton;
 // is "KashFlow"; the setup holds "title", "review", "rate", "VATRate", "user",
 // "customer" and "invoice", and the password lives in the keychain. With "review" on,
 // the line's description can be edited before each post.
-class QVKashFlowPoster : public ZRPosterBase
+class QVKashFlowPoster : public ZRFormPoster
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ZRPostingPlugin_iid FILE "KashFlow.json")
     Q_INTERFACES(ZRPostingPlugin)
 public:
-    void clearView() override;
-    void loadFromDictionary(const QVariantMap& setup) override;
-    QVariantMap mutableDictionaryWithCurrentSetup() override;
-    bool validateDataConsistency() override;
     bool postWithDictionary(const QVariantMap& setup) override;
 
     // The whole number a rate field stands for: "45.7" is 45, text that is no number 0.
     static int wholeNumber(const QString& text);
 
-public slots:
-    void refreshCustomers();
-    void refreshInvoices();
-
 protected:
-    QWidget* createSetupView() override;
+    void addSetupRows(ZRSetupForm& form) override;
 
 private:
     QVKashFlowService service();
+    // The invoices of the chosen customer; with none chosen, a beep and no change.
+    void refreshInvoices();
 
-    QPointer<QLineEdit> _titleField;
-    QPointer<QCheckBox> _reviewButton;
-    QPointer<QLineEdit> _rateField;
-    QPointer<QLineEdit> _VATRateField;
     QPointer<QLineEdit> _usernameField;
     QPointer<QLineEdit> _passwordField;
     QPointer<ZRIdPopUpButton> _customerPopUp;

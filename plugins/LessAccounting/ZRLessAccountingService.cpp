@@ -2,7 +2,6 @@
 
 #include "ZRXMLDocument.h"
 
-#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceList.h"
@@ -12,15 +11,8 @@
 #include <cmath>
 
 ZRLessAccountingService::ZRLessAccountingService(ZRPostingHost& host, const QString& domain)
-    : _host(host), _domain(domain)
+    : ZRAccountService(host, QString(), domain)
 {
-}
-
-QString ZRLessAccountingService::urlForAccount(const QString& account, const QString& path,
-                                               const ZRURLQuery& query) const
-{
-    const QString url = ZRHTTPAddress::accountURL(account, _domain, path);
-    return url.isEmpty() ? url : url + u'?' + query.toString();
 }
 
 ZRKeychainItem ZRLessAccountingService::keychainItem(const QString& account)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRAccountService.h"
 #include "ZRKeychainItem.h"
 #include "ZRListEntry.h"
 
@@ -17,13 +18,11 @@ class ZRURLQuery;
 // LessAccounting.json declares) and carry every value, the API key included, in their query;
 // neither has a body. The API key is marked secret on every request and the plug-in logs nothing,
 // so no log line shows it.
-class ZRLessAccountingService
+class ZRLessAccountingService : public ZRAccountService
 {
 public:
     ZRLessAccountingService(ZRPostingHost& host, const QString& domain);
 
-    QString urlForAccount(const QString& account, const QString& path,
-                          const ZRURLQuery& query) const;
     // "QVVL" + account name, with the account name as keychain account.
     static ZRKeychainItem keychainItem(const QString& account);
 
@@ -40,8 +39,4 @@ public:
     // Adds the clock's time as a line on the setup's invoice; true exactly when the
     // service answered 200.
     bool postWithSetup(const QVariantMap& setup);
-
-private:
-    ZRPostingHost& _host;
-    QString _domain;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZRPosterBase.h"
+#include "ZRFormPoster.h"
 
 #include <QPointer>
 
@@ -13,31 +13,22 @@ struct ZRListEntry;
 // Mite project and service when chosen (either may stay "None"). Its post name, and the
 // "type" of every setup it writes, is "Mite"; the setup holds "title", "address" (the
 // account name), "project" and "service", and the API key lives in the keychain.
-class QVMitePoster : public ZRPosterBase
+class QVMitePoster : public ZRFormPoster
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ZRPostingPlugin_iid FILE "Mite.json")
     Q_INTERFACES(ZRPostingPlugin)
 public:
-    void clearView() override;
-    void loadFromDictionary(const QVariantMap& setup) override;
-    QVariantMap mutableDictionaryWithCurrentSetup() override;
-    bool validateDataConsistency() override;
     bool postWithDictionary(const QVariantMap& setup) override;
 
-public slots:
-    void refreshProjects();
-    void refreshServices();
-
 protected:
-    QWidget* createSetupView() override;
+    void addSetupRows(ZRSetupForm& form) override;
 
 private:
     QVMiteService service();
     // "None" (no id), a separator, then the entries.
     static void refillWithNone(ZRIdPopUpButton* popUp, const QList<ZRListEntry>& entries);
 
-    QPointer<QLineEdit> _notesField;
     QPointer<QLineEdit> _addressField;
     QPointer<QLineEdit> _apiKeyField;
     QPointer<ZRIdPopUpButton> _projectsPopupButton;

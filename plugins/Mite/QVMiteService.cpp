@@ -1,7 +1,6 @@
 #include "QVMiteService.h"
 #include "ZRXMLDocument.h"
 
-#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceList.h"
@@ -12,16 +11,6 @@ namespace {
 const QString ApiKeyHeader = QStringLiteral("X-MiteApiKey");
 
 } // namespace
-
-QVMiteService::QVMiteService(ZRPostingHost& host, const QString& logPrefix, const QString& domain)
-    : _host(host), _logPrefix(logPrefix), _domain(domain)
-{
-}
-
-QString QVMiteService::urlForAccount(const QString& account, const QString& path) const
-{
-    return ZRHTTPAddress::accountURL(account, _domain, path);
-}
 
 ZRKeychainItem QVMiteService::keychainItem(const QString& account)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRAccountService.h"
 #include "ZRKeychainItem.h"
 #include "ZRListEntry.h"
 
@@ -16,12 +17,11 @@ class ZRPostingHost;
 // "X-MiteApiKey" (the project list wants it in its query instead). Every request goes
 // to the account's host under the Mite service domain (the setting "MiteServiceDomain",
 // mite.yo.lk by default).
-class QVMiteService
+class QVMiteService : public ZRAccountService
 {
 public:
-    QVMiteService(ZRPostingHost& host, const QString& logPrefix, const QString& domain);
+    using ZRAccountService::ZRAccountService;
 
-    QString urlForAccount(const QString& account, const QString& path) const;
     // "QVVLMite" + account, with the account as keychain account.
     static ZRKeychainItem keychainItem(const QString& account);
     // The key from the keychain, or from an older setup that still carries it under
@@ -37,9 +37,4 @@ public:
                                         const QString& serviceID, const QString& projectID);
     // Posts the clock's time as the setup describes; true on a status from 200 to 299.
     bool postWithSetup(const QVariantMap& setup);
-
-private:
-    ZRPostingHost& _host;
-    QString _logPrefix;
-    QString _domain;
 };

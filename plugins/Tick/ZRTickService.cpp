@@ -2,7 +2,6 @@
 
 #include "ZRXMLDocument.h"
 
-#include "ZRHTTPAddress.h"
 #include "ZRNotesReviewPrompt.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
@@ -22,15 +21,8 @@ ZRURLQuery credentials(const QString& login, const QString& password)
 } // namespace
 
 ZRTickService::ZRTickService(ZRPostingHost& host, const QString& domain)
-    : _host(host), _domain(domain)
+    : ZRAccountService(host, QString(), domain)
 {
-}
-
-QString ZRTickService::urlForAccount(const QString& account, const QString& path,
-                                     const ZRURLQuery& query) const
-{
-    const QString url = ZRHTTPAddress::accountURL(account, _domain, path);
-    return url.isEmpty() ? url : url + u'?' + query.toString();
 }
 
 ZRKeychainItem ZRTickService::keychainItem(const QString& login, const QString& account) const
@@ -94,10 +86,7 @@ bool ZRTickService::postWithSetup(const QVariantMap& setup)
     QString notes =
         ZRPostFormat::noteFromTemplate(setup.value(QStringLiteral("title")).toString(), timeString);
     if (setup.value(QStringLiteral("review")).toBool())
-        notes = ZRPostFormat::noteFromTemplate(
-            ZRNotesReviewPrompt::askForNotes(QStringLiteral("Please, review the message notes:"),
-                                             ZRNotesReviewPrompt::reviewInformativeText(), notes),
-            timeString);
+        notes = ZRNotesReviewPrompt::reviewNotes(notes, timeString);
 
     const QString login = setup.value(QStringLiteral("user")).toString();
     const QString account = setup.value(QStringLiteral("address")).toString();

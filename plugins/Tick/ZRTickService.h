@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRAccountService.h"
 #include "ZRKeychainItem.h"
 #include "ZRListEntry.h"
 
@@ -18,13 +19,11 @@ class ZRURLQuery;
 // carries every value, the login and password included, in its query; none has a body.
 // The password is marked secret on every request and the plug-in logs nothing, so no
 // log line shows it.
-class ZRTickService
+class ZRTickService : public ZRAccountService
 {
 public:
     ZRTickService(ZRPostingHost& host, const QString& domain);
 
-    QString urlForAccount(const QString& account, const QString& path,
-                          const ZRURLQuery& query) const;
     // "QVVL" + login + "@" + account + "." + the service domain (the account's whole host
     // name), with the login as keychain account.
     ZRKeychainItem keychainItem(const QString& login, const QString& account) const;
@@ -46,7 +45,4 @@ public:
 
 private:
     QList<ZRListEntry> list(const QString& url, const QString& password, const QString& element);
-
-    ZRPostingHost& _host;
-    QString _domain;
 };

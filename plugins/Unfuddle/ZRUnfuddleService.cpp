@@ -1,6 +1,5 @@
 #include "ZRUnfuddleService.h"
 
-#include "ZRHTTPAddress.h"
 #include "ZRPostFormat.h"
 #include "ZRPostingHost.h"
 #include "ZRServiceList.h"
@@ -30,17 +29,6 @@ ZRHTTPRequest listRequest(const QString& url, const QString& login, const QStrin
     return request;
 }
 } // namespace
-
-ZRUnfuddleService::ZRUnfuddleService(ZRPostingHost& host, const QString& logPrefix,
-                                     const QString& serviceDomain)
-    : _host(host), _logPrefix(logPrefix), _serviceDomain(serviceDomain)
-{
-}
-
-QString ZRUnfuddleService::urlForAccount(const QString& account, const QString& path) const
-{
-    return ZRHTTPAddress::accountURL(account, serviceDomain(), path);
-}
 
 ZRKeychainItem ZRUnfuddleService::keychainItem(const QString& login, const QString& account) const
 {

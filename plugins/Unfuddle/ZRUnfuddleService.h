@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZRAccountService.h"
 #include "ZRKeychainItem.h"
 #include "ZRListEntry.h"
 
@@ -18,14 +19,12 @@ class ZRPostingHost;
 // open ticket lists and the time entry. Every request goes to the account's host under
 // the Unfuddle service domain (the setting "UnfuddleServiceDomain", unfuddle.com by
 // default), with Basic authentication.
-class ZRUnfuddleService
+class ZRUnfuddleService : public ZRAccountService
 {
 public:
-    // serviceDomain: the "UnfuddleServiceDomain" setting the plug-in declares.
-    ZRUnfuddleService(ZRPostingHost& host, const QString& logPrefix, const QString& serviceDomain);
+    using ZRAccountService::ZRAccountService;
 
-    QString serviceDomain() const { return _serviceDomain; }
-    QString urlForAccount(const QString& account, const QString& path) const;
+    QString serviceDomain() const { return _domain; }
     // "QVVL" + login + "@" + the account's full host name, with the login as account.
     ZRKeychainItem keychainItem(const QString& login, const QString& account) const;
 
@@ -43,9 +42,4 @@ public:
     // description first. True for a status from 200 to 299.
     bool postWithSetup(const QVariantMap& setup,
                        const std::function<QString(const QString&)>& review);
-
-private:
-    ZRPostingHost& _host;
-    QString _logPrefix;
-    QString _serviceDomain;
 };

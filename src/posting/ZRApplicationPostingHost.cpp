@@ -1,6 +1,7 @@
 #include "ZRApplicationPostingHost.h"
 
 #include "PlatformServices.h"
+#include "PlistConversion.h"
 #include "QVLog.h"
 #include "SettingsStore.h"
 #include "ZRHeartbeat.h"
@@ -71,4 +72,15 @@ velmora::AlertAnswer ZRApplicationPostingHost::runAlert(const velmora::Alert& al
 QVariant ZRApplicationPostingHost::setting(const QString& key)
 {
     return velmora::SettingsStore::defaults().value(key);
+}
+
+std::optional<QVariant> ZRApplicationPostingHost::propertyListValue(const QByteArray& bytes,
+                                                                    QString* error)
+{
+    return velmora::PlistConversion::variantFromBytes(bytes, error);
+}
+
+QByteArray ZRApplicationPostingHost::XMLPropertyList(const QVariant& value, QString* error)
+{
+    return velmora::PlistConversion::toXml(value, error);
 }

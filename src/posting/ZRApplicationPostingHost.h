@@ -3,9 +3,9 @@
 #include "ZRPostingHost.h"
 
 // The host services as the application provides them: the clock (ZRHeartbeat), the
-// debug log (QVLog), the keychain, the libcurl transport, the alert service and the
-// user-defaults store. Every secret that passes through here (keychain reads and
-// writes, credentials of a request) is concealed from the log.
+// debug log (QVLog), the keychain, the libcurl transport, the alert service, the
+// user-defaults store and the property-list reader and writer. Every secret that passes through
+// here (keychain reads and writes, credentials of a request) is concealed from the log.
 class ZRApplicationPostingHost : public ZRPostingHost
 {
 public:
@@ -22,6 +22,8 @@ public:
     ZRHTTPReply sendSynchronousRequest(const ZRHTTPRequest& request) override;
     velmora::AlertAnswer runAlert(const velmora::Alert& alert) override;
     QVariant setting(const QString& key) override;
+    std::optional<QVariant> propertyListValue(const QByteArray& bytes, QString* error) override;
+    QByteArray XMLPropertyList(const QVariant& value, QString* error) override;
 
     // How many alerts plug-ins have shown so far: a post that failed after its plug-in
     // said why needs no second, vaguer message.

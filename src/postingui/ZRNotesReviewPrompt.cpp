@@ -1,5 +1,7 @@
 #include "ZRNotesReviewPrompt.h"
 
+#include "ZRPostFormat.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -41,4 +43,17 @@ QString ZRNotesReviewPrompt::askForNotes(const QString& message, const QString& 
 QString ZRNotesReviewPrompt::reviewInformativeText()
 {
     return QStringLiteral("You can use a '%@' placeholder to be replaced with current time.");
+}
+
+QString ZRNotesReviewPrompt::reviewComments(const QString& comments)
+{
+    return askForNotes(QStringLiteral("Please, review your post comments:"), QString(), comments);
+}
+
+QString ZRNotesReviewPrompt::reviewNotes(const QString& notes, const QString& timeString)
+{
+    return ZRPostFormat::noteFromTemplate(
+        askForNotes(QStringLiteral("Please, review the message notes:"), reviewInformativeText(),
+                    notes),
+        timeString);
 }

@@ -13,4 +13,10 @@ public:
     static QString askForNotes(const QString& message, const QString& informativeText,
                                const QString& notes, QWidget* parent = nullptr);
     static QString reviewInformativeText(); // "You can use a '%@' placeholder ..."
+
+    // The two reviews plug-ins offer before a post. Comments: "Please, review your post
+    // comments:", the text kept as the user left it. Notes: "Please, review the message
+    // notes:" with the informative text, and a "%@" the user typed replaced by the time.
+    static QString reviewComments(const QString& comments);
+    static QString reviewNotes(const QString& notes, const QString& timeString);
 };

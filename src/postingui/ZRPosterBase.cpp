@@ -28,6 +28,18 @@ public:
     }
     velmora::AlertAnswer runAlert(const velmora::Alert&) override { return {}; }
     QVariant setting(const QString&) override { return {}; }
+    std::optional<QVariant> propertyListValue(const QByteArray&, QString* error) override
+    {
+        if (error)
+            *error = QStringLiteral("no host");
+        return std::nullopt;
+    }
+    QByteArray XMLPropertyList(const QVariant&, QString* error) override
+    {
+        if (error)
+            *error = QStringLiteral("no host");
+        return {};
+    }
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ZRCommandHandOver.h"
 
-#include <QCoreApplication>
+#include "ZRChildProcess.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
 // A fresh folder only the user can enter: mkdtemp makes it with mode 0700 and a name no
@@ -27,23 +27,6 @@ QString executable(const QString& program)
         return QFileInfo(program).isExecutable() && QFileInfo(program).isFile() ? program
                                                                                 : QString();
     return QStandardPaths::findExecutable(program);
-}
-
-// Waits for the program, letting the event loop repaint meanwhile when it is ours.
-bool waitForFinished(QProcess& process, int timeoutMilliseconds)
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    const bool runsEvents = application && QThread::currentThread() == application->thread();
-    const QDeadlineTimer deadline(timeoutMilliseconds);
-    while (!process.waitForFinished(runsEvents ? 20 : 500)) {
-        if (process.state() == QProcess::NotRunning)
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        if (runsEvents)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    return true;
 }
 } // namespace
 
@@ -76,7 +59,7 @@ ZRCommandHandOver::Result ZRCommandHandOver::handOver(const QString& program,
     if (!process.waitForStarted())
         return {false, QStringLiteral("%1 did not start: %2").arg(path, process.errorString())};
     process.closeWriteChannel(); // nothing to read: it ends at once
-    if (!waitForFinished(process, timeoutMilliseconds)) {
+    if (!ZRChildProcess::waitForFinished(process, QDeadlineTimer(timeoutMilliseconds))) {
         process.kill();
         process.waitForFinished();
         return {false, QStringLiteral("%1 did not finish within %2 seconds")

@@ -1,11 +1,10 @@
 #include "ZRCurlProcess.h"
 
+#include "ZRChildProcess.h"
 #include "ZRHTTPAddress.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QThread>
 #include <QUrl>
 
 #include <cmath>
@@ -22,23 +21,6 @@ int timeoutSeconds(const ZRHTTPRequest& request)
     const double seconds = request.timeoutInterval() > 0 ? request.timeoutInterval()
                                                          : ZRHTTPRequest::DefaultTimeoutInterval;
     return std::max(1, int(std::ceil(seconds)));
-}
-
-// Waits for the child, keeping the event loop running (without user input) when this
-// is the interface thread, as the libcurl transport does.
-bool waitForChild(QProcess& child, const QDeadlineTimer& deadline)
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    const bool runsEvents = application && QThread::currentThread() == application->thread();
-    while (!child.waitForFinished(runsEvents ? 20 : 500)) {
-        if (child.state() == QProcess::NotRunning)
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        if (runsEvents)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    return true;
 }
 
 } // namespace
@@ -140,7 +122,7 @@ ZRHTTPReply ZRCurlProcess::sendSynchronousRequest(const ZRHTTPRequest& request,
 
     // curl ends itself at max-time; the deadline only guards against a child that hangs.
     const QDeadlineTimer deadline(std::chrono::seconds(timeoutSeconds(request) + 10));
-    if (!waitForChild(child, deadline)) {
+    if (!ZRChildProcess::waitForFinished(child, deadline)) {
         child.kill();
         child.waitForFinished();
         reply.error = QStringLiteral("%1 did not finish in time").arg(program);

@@ -69,6 +69,13 @@ public:
     // A value of the user-defaults store (absent: an invalid value).
     virtual QVariant setting(const QString& key) = 0;
 
+    // Property lists, the files some other applications import: the value a binary or
+    // XML property list holds (none, with the reason in *error, for anything else), and
+    // a value as an XML property list (empty, with the reason, when it holds a type a
+    // property list cannot).
+    virtual std::optional<QVariant> propertyListValue(const QByteArray& bytes, QString* error) = 0;
+    virtual QByteArray XMLPropertyList(const QVariant& value, QString* error) = 0;
+
     static constexpr double StandardTimeout = 20.0;
 
 private:

@@ -73,6 +73,12 @@ QString ZRXMLDocument::localNamePath(const QString& path)
     return steps.join(u'/');
 }
 
+QString ZRXMLDocument::localName(const QString& qualifiedName)
+{
+    const qsizetype colon = qualifiedName.indexOf(u':');
+    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
+}
+
 ZRXMLDocument ZRXMLDocument::documentWithRootElement(const ZRXMLElement& root)
 {
     zrxml::initialize();

@@ -25,6 +25,8 @@ public:
     // namespace reads like one declaring none: "a/b" gives
     // "*[local-name()='a']/*[local-name()='b']".
     static QString localNamePath(const QString& path);
+    // The local name of an element's qualified name: "ns:title" gives "title".
+    static QString localName(const QString& qualifiedName);
 
     bool isNull() const { return !_document; }
     ZRXMLNode rootElement() const;
