@@ -96,8 +96,15 @@ TEST_P(X11GlobalHotkeyPresses, OnlyTheRegisteredCombinationActivates)
         turnOnLock(lock);
     QSignalSpy activated(_hotkey.get(), &GlobalHotkey::activated);
 
-    for (const QString& keys : c.presses)
+    int shortcutPresses = 0;
+    for (const QString& keys : c.presses) {
         ASSERT_TRUE(press(keys)) << keys.toStdString();
+        // A busy X server may handle this release and the next press in one millisecond,
+        // which is how a key held down repeats: let each press of the shortcut land first.
+        if (keys == QLatin1String(c.shortcutKeys))
+            waitUntil([&] { return activated.count() > shortcutPresses; });
+        shortcutPresses += keys == QLatin1String(c.shortcutKeys) ? 1 : 0;
+    }
     // The shortcut itself last: once its activation is in, every earlier one is too.
     ASSERT_TRUE(press(QString::fromLatin1(c.shortcutKeys)));
     EXPECT_EQ(settledCount(activated, c.activationsBeforeShortcut + 1),
