@@ -238,7 +238,7 @@ void ZRVelmoraStatusView::_redraw()
     }
     _drawnCells.reset();
     if (!_drawn || !_drawn->sameGround(look))
-        ++_groundGeneration;
+        _patchIds.clear(); // patches show the ground they were cut from
     QList<QImage> images;
     for (const qreal ratio : look.devicePixelRatios)
         images.append(_render(look, ratio));
@@ -259,43 +259,37 @@ bool ZRVelmoraStatusView::_patchText(const Look& look)
     if (look.devicePixelRatios.size() != 1 || look.form.lines.size() != 1 ||
         drawn.form.lines.size() != 1 || !drawn.sameGround(look))
         return false;
-    const QString& before = drawn.form.lines.first();
-    const QString& after = look.form.lines.first();
     const qreal ratio = look.devicePixelRatios.first();
-    if (before.size() != after.size())
-        return false;
-    // Both texts must keep their ink inside the cells: the old one's leaves nothing
-    // outside the cells that change.
-    const std::optional<QList<QRect>> cells = _textCells(look, ratio);
+    const std::optional<QList<ZRPillTextCells::Cell>> cells = _textCells(look, ratio);
     if (!cells)
         return false;
     if (!_drawnCells)
         _drawnCells = _textCells(drawn, ratio);
-    if (!*_drawnCells)
+    if (!*_drawnCells || !ZRPillTextCells::covers(*cells, **_drawnCells))
         return false;
-    const QList<QRect>& drawnCells = **_drawnCells;
+    const QList<ZRPillTextCells::Cell>& drawnCells = **_drawnCells;
     QImage whole; // drawn only when a patch is not kept yet
-    for (qsizetype i = 0; i < after.size(); ++i) {
-        const QRect& cell = cells->at(i);
-        if (before.at(i) == after.at(i) && drawnCells.at(i) == cell)
+    for (const ZRPillTextCells::Cell& cell : *cells) {
+        if (drawnCells.contains(cell))
             continue;
-        // A cell's pixels follow from the ground, its place and its character.
-        const quint64 key = (quint64(_groundGeneration) << 40) |
-                            (quint64(cell.left() & 0xfff) << 28) |
-                            (quint64(cell.width() & 0xfff) << 16) | after.at(i).unicode();
-        if (_statusItem->placePatch(key, cell.topLeft()))
+        auto id = _patchIds.constFind(cell.key);
+        if (id != _patchIds.constEnd() && _statusItem->placePatch(*id, cell.rect.topLeft()))
             continue;
+        // Ids are never given twice, so an item still holding an old ground's patch
+        // cannot place it for a new one.
+        id = _patchIds.insert(cell.key, ++_lastPatchId);
         if (whole.isNull())
             whole = _render(look, ratio);
-        if (!_statusItem->keepPatch(key, whole.copy(cell)) ||
-            !_statusItem->placePatch(key, cell.topLeft()))
+        if (!_statusItem->keepPatch(*id, whole.copy(cell.rect)) ||
+            !_statusItem->placePatch(*id, cell.rect.topLeft()))
             return false;
     }
     _drawnCells = cells;
     return true;
 }
 
-std::optional<QList<QRect>> ZRVelmoraStatusView::_textCells(const Look& look, qreal ratio) const
+std::optional<QList<ZRPillTextCells::Cell>> ZRVelmoraStatusView::_textCells(const Look& look,
+                                                                            qreal ratio) const
 {
     // The pill's rows clear of its rounded corners are opaque from edge to edge.
     const QRectF& pill = look.form.pill;
@@ -303,31 +297,10 @@ std::optional<QList<QRect>> ZRVelmoraStatusView::_textCells(const Look& look, qr
     const int bottom = int(std::floor((pill.bottom() - pillCornerRadius) * ratio)); // exclusive
     const int left = int(std::ceil(pill.left() * ratio));
     const int right = int(std::floor(pill.right() * ratio)); // exclusive
-    const auto placements = _glyphs.placements(look.form.origins.first(), look.form.lines.first(),
-                                               look.form.fontSize, ratio);
-    const qsizetype count = placements.size() - 1;
-    // Each cell runs from a boundary to the next; a boundary lies between two characters'
-    // ink, as near the pen as it can, so that no ink crosses it.
-    QList<int> boundaries{std::min(placements.first().pen, placements.first().ink.left())};
-    for (qsizetype i = 0; i < count; ++i) {
-        const QRect& ink = placements.at(i).ink;
-        if (ink.isEmpty() || ink.top() < top || ink.bottom() >= bottom)
-            return std::nullopt;
-        const int after = ink.right() + 1;
-        const int nextInk = i + 1 < count ? placements.at(i + 1).ink.left() : after;
-        if (after > nextInk)
-            return std::nullopt; // two characters' ink meet in one column
-        const int boundary = i + 1 < count ? std::clamp(placements.at(i + 1).pen, after, nextInk)
-                                           : std::max(placements.at(i + 1).pen, after);
-        boundaries.append(boundary);
-    }
-    if (boundaries.first() < left || boundaries.last() > right)
-        return std::nullopt;
-    QList<QRect> cells;
-    for (qsizetype i = 0; i < count; ++i)
-        cells.append(
-            QRect(boundaries.at(i), top, boundaries.at(i + 1) - boundaries.at(i), bottom - top));
-    return cells;
+    const QString& text = look.form.lines.first();
+    return ZRPillTextCells::cut(
+        text, _glyphs.placements(look.form.origins.first(), text, look.form.fontSize, ratio), top,
+        bottom, left, right);
 }
 
 void ZRVelmoraStatusView::_updateToolTip()

@@ -2,9 +2,11 @@
 
 #include "StatusItem.h"
 #include "ZRPillForm.h"
+#include "ZRPillTextCells.h"
 #include "ZRTimeGlyphCache.h"
 #include "ZRVein.h"
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -93,13 +95,11 @@ private:
     void _rightMouseDown();
     void _redraw();
     // A tick that changes only characters of a one-line text, shown by placing a patch
-    // for each changed character (StatusItem::placePatch). False when the item keeps no
-    // patches or the characters cannot be patched one by one: draw it whole.
+    // for each changed cell (StatusItem::placePatch). False when the item keeps no
+    // patches or the text cannot be cut into cells: draw it whole.
     bool _patchText(const Look& look);
-    // Each character's cell, in device pixels at the ratio: its columns from pen to pen
-    // and the rows of the pill. Nothing when a character's ink leaves its cell or the
-    // pill does not lie on whole pixels there.
-    std::optional<QList<QRect>> _textCells(const Look& look, qreal ratio) const;
+    // The text's cells in device pixels at the ratio (ZRPillTextCells).
+    std::optional<QList<ZRPillTextCells::Cell>> _textCells(const Look& look, qreal ratio) const;
     void _updateToolTip();
     Look _lookNow(bool dontDrawSeconds, bool large) const;
     ZRPillForm _formFor(const QSize& slot, const ZRPillLayout& layout, const QString& text) const;
@@ -119,9 +119,11 @@ private:
     QPointer<ZRHeartbeat> _heartbeat; // the clock this view joined as a vein
     std::function<QString()> _projectName;
     std::optional<Look> _drawn;
-    quint32 _groundGeneration = 0; // counts the grounds drawn: part of each patch's key
+    // The patches kept for the ground drawn, by cell key.
+    QHash<QString, quint64> _patchIds;
+    quint64 _lastPatchId = 0;
     // The cells of the text drawn, once known; holds nothing when it has none.
-    std::optional<std::optional<QList<QRect>>> _drawnCells;
+    std::optional<std::optional<QList<ZRPillTextCells::Cell>>> _drawnCells;
     QString _labelSent;
 
     // The form chosen for a shape of text (its digits as zeros) in a slot: a tick only

@@ -7,6 +7,7 @@
 #include "ZRCoreServices.h"
 #include "ZRHeartbeat.h"
 #include "ZRPillForm.h"
+#include "ZRPillTextCells.h"
 #include "ZRTimeGlyphCache.h"
 #include "ZRTimeTransformer.h"
 #include "ZRTimerFont.h"
@@ -242,6 +243,101 @@ TEST_F(PillTest, NothingIsRedrawnWhileTheShownTextStaysTheSame)
     ZRHeartbeat::setCurrentTime(3660);
     EXPECT_EQ(_item.imageUpdates, updates + 1);
     EXPECT_EQ(_item.labels.constLast(), QStringLiteral("01:01"));
+}
+
+TEST_F(PillTest, TicksPlacePatchesThatShowTheWholePicture)
+{
+    _item.keepsPatches = true;
+    makeView(0, false);
+    ZRHeartbeat::setCurrentTime(3540);
+    ASSERT_TRUE(ZRHeartbeat::start()); // the running mark: one ground for every tick
+    const int updates = _item.imageUpdates;
+    for (std::uint64_t second = 3541; second <= 3725; ++second) { // over the hour, 3 minutes
+        ZRHeartbeat::setCurrentTime(second);
+        ASSERT_EQ(_item.image(1), _view->render(1.0)) << "at " << second << " s";
+    }
+    // Every tick was placed as patches, none sent whole.
+    EXPECT_EQ(_item.imageUpdates, updates);
+    EXPECT_GE(_item.patchesPlaced, 185);
+    ASSERT_TRUE(ZRHeartbeat::stop());
+}
+
+struct CellCase
+{
+    const char* name;
+    QString text;
+    QList<ZRTimeGlyphCache::Placement> placements; // one per character, then the pen after
+    QList<QRect> cells;                            // empty: the text cannot be cut
+};
+
+// Rows 4 to 18 and columns 2 to 60 are the pill's opaque part in every case.
+const CellCase cellCases[] = {
+    {"InkApartGivesACellEach",
+     QStringLiteral("12"),
+     {{10, QRect(11, 5, 5, 10)}, {17, QRect(18, 5, 5, 10)}, {24, {}}},
+     {QRect(10, 4, 7, 14), QRect(17, 4, 7, 14)}},
+    {"InkSharingAColumnStaysInOneCell",
+     QStringLiteral("09:"),
+     {{10, QRect(11, 5, 7, 10)}, {17, QRect(17, 5, 6, 10)}, {24, QRect(25, 8, 2, 6)}, {28, {}}},
+     {QRect(10, 4, 14, 14), QRect(24, 4, 4, 14)}},
+    {"BoundaryMovesOffInkThatPassesThePen",
+     QStringLiteral("10"),
+     {{10, QRect(11, 5, 6, 10)}, {16, QRect(18, 5, 5, 10)}, {23, {}}},
+     {QRect(10, 4, 7, 14), QRect(17, 4, 6, 14)}},
+    {"ABlankCannotBeCut",
+     QStringLiteral("1 "),
+     {{10, QRect(11, 5, 5, 10)}, {17, QRect()}, {24, {}}},
+     {}},
+    {"InkAboveTheOpaqueRowsCannotBeCut",
+     QStringLiteral("1"),
+     {{10, QRect(11, 3, 5, 10)}, {17, {}}},
+     {}},
+    {"TextPastThePillsEdgeCannotBeCut",
+     QStringLiteral("1"),
+     {{1, QRect(2, 5, 5, 10)}, {8, {}}},
+     {}},
+    {"InkReachingBackIntoAClosedCellCannotBeCut",
+     QStringLiteral("1:1"),
+     {{10, QRect(11, 5, 5, 10)}, {17, QRect(18, 5, 2, 10)}, {21, QRect(15, 5, 5, 10)}, {27, {}}},
+     {}},
+};
+
+class PillTextCellsTest : public ::testing::TestWithParam<CellCase>
+{
+};
+
+TEST_P(PillTextCellsTest, CutsTheTextWhereNoInkCrosses)
+{
+    const CellCase& c = GetParam();
+    const auto cells = ZRPillTextCells::cut(c.text, c.placements, 4, 18, 2, 60);
+    if (c.cells.isEmpty()) {
+        EXPECT_FALSE(cells.has_value());
+        return;
+    }
+    ASSERT_TRUE(cells.has_value());
+    QList<QRect> rects;
+    for (const auto& cell : *cells)
+        rects.append(cell.rect);
+    EXPECT_EQ(rects, c.cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, PillTextCellsTest, ::testing::ValuesIn(cellCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PillTextCells, AKeyNamesTheCharactersAndWhereTheyStand)
+{
+    const auto cut = [](QChar second, int pen) {
+        const QList<ZRTimeGlyphCache::Placement> placements{
+            {10, QRect(11, 5, 6, 10)}, {pen, QRect(pen + 2, 5, 4, 10)}, {24, {}}};
+        return ZRPillTextCells::cut(QString(QLatin1Char('1')) + second, placements, 4, 18, 2, 60)
+            .value();
+    };
+    EXPECT_EQ(cut(QLatin1Char('2'), 17), cut(QLatin1Char('2'), 17));
+    EXPECT_EQ(cut(QLatin1Char('2'), 17).first(), cut(QLatin1Char('3'), 17).first());
+    EXPECT_NE(cut(QLatin1Char('2'), 17).last(), cut(QLatin1Char('3'), 17).last());
+    // The same character in the same cell, drawn a column further left, is another patch.
+    ASSERT_EQ(cut(QLatin1Char('2'), 16).last().rect, cut(QLatin1Char('2'), 17).last().rect);
+    EXPECT_NE(cut(QLatin1Char('2'), 16).last().key, cut(QLatin1Char('2'), 17).last().key);
 }
 
 TEST_F(PillTest, LeftClickAsksForTheMenuAndHighlightsUntilCleared)

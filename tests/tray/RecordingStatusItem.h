@@ -2,6 +2,8 @@
 
 #include "StatusItem.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
 
 // Stands in for the desktop's tray where none can run (Qt's offscreen platform): keeps
@@ -17,6 +19,31 @@ public:
     {
         ++imageUpdates;
         this->images = images;
+    }
+    // Keeps patches only when a test asks for it, as a tray of one resolution does, placing
+    // them into its one image.
+    QList<qreal> devicePixelRatios() const override
+    {
+        return keepsPatches ? QList<qreal>{1.0} : StatusItem::devicePixelRatios();
+    }
+    bool keepPatch(quint64 key, const QImage& patch) override
+    {
+        if (!keepsPatches || images.size() != 1)
+            return false;
+        patches.insert(key, patch);
+        return true;
+    }
+    bool placePatch(quint64 key, const QPoint& topLeft) override
+    {
+        if (!keepsPatches || images.size() != 1 || !patches.contains(key))
+            return false;
+        QImage& shown = images.first();
+        const QImage& patch = patches.value(key);
+        for (int y = 0; y < patch.height(); ++y)
+            for (int x = 0; x < patch.width(); ++x)
+                shown.setPixel(topLeft + QPoint(x, y), patch.pixel(x, y));
+        ++patchesPlaced;
+        return true;
     }
     void setLabel(const QString& text) override { labels.append(text); }
     void setToolTip(const QString& title, const QString& description) override
@@ -47,6 +74,9 @@ public:
         return {};
     }
 
+    bool keepsPatches = false;
+    QHash<quint64, QImage> patches;
+    int patchesPlaced = 0;
     int imageUpdates = 0;
     QList<QImage> images;
     QStringList labels;
