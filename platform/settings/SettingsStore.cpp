@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace velmora {
@@ -182,11 +183,25 @@ QSettings::Format SettingsStore::plistFormat()
 
 QString SettingsStore::filePath()
 {
+    // The path follows XDG_CONFIG_HOME and HOME (tests change them as they go). The store
+    // is asked for on every tick of the clock, so the path is built again only when one
+    // of them changed.
+    static std::string seenConfigHome;
+    static std::string seenHome;
+    static QString path;
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (!path.isEmpty() && seenConfigHome == (configHome ? configHome : "") &&
+        seenHome == (home ? home : ""))
+        return path;
+    seenConfigHome = configHome ? configHome : "";
+    seenHome = home ? home : "";
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     // Relative values are invalid and to be ignored.
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.config");
-    return QDir::cleanPath(base + QLatin1Char('/') + kAppFolder + QLatin1Char('/') + kFileName);
+    path = QDir::cleanPath(base + QLatin1Char('/') + kAppFolder + QLatin1Char('/') + kFileName);
+    return path;
 }
 
 QSettings& SettingsStore::defaults()

@@ -24,10 +24,17 @@ template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 xcb_connection_t* X11SystemTray::connection()
 {
+    // Asked on every tick of the pill; the answer holds for the application's life.
+    static const QGuiApplication* askedOf = nullptr;
+    static xcb_connection_t* answer = nullptr;
     if (!qGuiApp)
         return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+    if (askedOf != qGuiApp) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        answer = x11 ? x11->connection() : nullptr;
+        askedOf = qGuiApp;
+    }
+    return answer;
 }
 
 int X11SystemTray::screenNumber()

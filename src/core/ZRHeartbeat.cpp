@@ -89,7 +89,7 @@ void ZRHeartbeat::reset()
 {
     ZRHeartbeat& h = sharedHeartbeat();
     for (qsizetype i = 0; i < h._veins.size(); ++i) {
-        if (auto* vein = dynamic_cast<ZRVein*>(h._veins.at(i).data()))
+        if (ZRVein* vein = h._veins.at(i).live())
             vein->heartbeat(std::nullopt);
     }
 }
@@ -99,13 +99,13 @@ void ZRHeartbeat::addVein(QObject* observer)
     auto* vein = dynamic_cast<ZRVein*>(observer);
     if (!vein)
         return;
-    _veins.append(observer);
+    _veins.append({observer, vein});
     vein->heartbeat(_previousTimeString);
 }
 
 void ZRHeartbeat::removeVein(QObject* observer)
 {
-    _veins.removeAll(observer);
+    _veins.removeIf([observer](const Vein& v) { return v.object == observer; });
 }
 
 void ZRHeartbeat::_updateTime()
@@ -119,7 +119,7 @@ void ZRHeartbeat::_notifyVeins()
     const QString text = ZRTimeTransformer::stringFromSeconds(_currentTime);
     // The length is read again at every step: a vein may add or remove veins.
     for (qsizetype i = 0; i < _veins.size(); ++i) {
-        if (auto* vein = dynamic_cast<ZRVein*>(_veins.at(i).data()))
+        if (ZRVein* vein = _veins.at(i).live())
             vein->heartbeat(text);
     }
     _previousTimeString = text;

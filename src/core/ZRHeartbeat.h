@@ -10,6 +10,7 @@
 #include <optional>
 
 class QTimer;
+class ZRVein;
 
 // The one clock of the program (ZRCoreServices owns it): whole seconds on the current
 // project, one added per timer firing while it runs, and the time text handed to the
@@ -42,7 +43,14 @@ private:
     void _updateTime();
     void _notifyVeins();
 
-    QList<QPointer<QObject>> _veins;
+    // Each vein as the object it is (gone when it is destroyed) and as a vein, cast once.
+    struct Vein
+    {
+        QPointer<QObject> object;
+        ZRVein* vein;
+        ZRVein* live() const { return object ? vein : nullptr; }
+    };
+    QList<Vein> _veins;
     std::uint64_t _currentTime = 0;
     std::unique_ptr<QTimer> _timer;
     std::optional<QString> _previousTimeString;

@@ -85,10 +85,6 @@ QSize ZRVelmoraStatusView::sizeForDefaults(const QSettings& defaults)
 void ZRVelmoraStatusView::heartbeat(const std::optional<QString>& timeText)
 {
     _fullTime = timeText;
-    std::optional<QString> time = timeText;
-    if (time && readDefaults(_defaults).dontDrawSeconds)
-        time->chop(3); // ":ss"
-    _time = time;
     _redraw();
 }
 
@@ -213,9 +209,12 @@ ZRVelmoraStatusView::Look ZRVelmoraStatusView::_lookNow(bool dontDrawSeconds, bo
 
 void ZRVelmoraStatusView::_redraw()
 {
+    const DefaultsNow now = readDefaults(_defaults);
+    _time = _fullTime;
+    if (_time && now.dontDrawSeconds)
+        _time->chop(3); // ":ss"
     if (!_statusItem)
         return;
-    const DefaultsNow now = readDefaults(_defaults);
     // The seconds setting may have changed since: the item asks the tray for its size.
     const QSize preferred = itemSize(now.dontDrawSeconds);
     if (preferred != _preferredSize) {
@@ -310,8 +309,8 @@ void ZRVelmoraStatusView::_updateToolTip()
     const QString project = _projectName ? _projectName() : QString();
     const QString time = _fullTime.value_or(QStringLiteral("--:--:--"));
     _statusItem->setToolTip(project.isEmpty() ? QStringLiteral("Velmora") : project,
-                            ZRHeartbeat::isBeating() ? QStringLiteral("%1 — running").arg(time)
-                                                     : QStringLiteral("%1 — stopped").arg(time));
+                            time + (ZRHeartbeat::isBeating() ? QStringLiteral(" — running")
+                                                             : QStringLiteral(" — stopped")));
 }
 
 QImage ZRVelmoraStatusView::render(qreal devicePixelRatio) const

@@ -53,10 +53,15 @@ TEST(TimeTransformer, FormatsWholeHoursMinutesAndSeconds)
         std::uint64_t seconds;
         const char* text;
     } cases[] = {
-        {0, "00:00:00"},       {59, "00:00:59"},
-        {60, "00:01:00"},      {3599, "00:59:59"},
-        {3600, "01:00:00"},    {216000, "60:00:00"},
-        {360000, "100:00:00"}, {5000000000ULL, "1388888:53:20"},
+        {0, "00:00:00"},
+        {59, "00:00:59"},
+        {60, "00:01:00"},
+        {3599, "00:59:59"},
+        {3600, "01:00:00"},
+        {216000, "60:00:00"},
+        {360000, "100:00:00"},
+        {5000000000ULL, "1388888:53:20"},
+        {UINT64_MAX, "5124095576030431:00:15"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZRTimeTransformer::stringFromSeconds(c.seconds), QLatin1String(c.text))
