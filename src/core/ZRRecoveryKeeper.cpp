@@ -18,10 +18,15 @@ void ZRRecoveryKeeper::heartbeat(const std::optional<QString>&)
     if (!ZRHeartbeat::isBeating())
         return;
     if (++_ticksSinceWrite >= kSecondsBetweenWrites)
-        writeNow();
+        _write(ZRRecoveryRecord::Durability::Buffered);
 }
 
 void ZRRecoveryKeeper::writeNow()
+{
+    _write(ZRRecoveryRecord::Durability::Synced);
+}
+
+void ZRRecoveryKeeper::_write(ZRRecoveryRecord::Durability durability)
 {
     _ticksSinceWrite = 0;
     if (_finished)
@@ -29,7 +34,8 @@ void ZRRecoveryKeeper::writeNow()
     const QString name = _currentProjectName();
     if (name.isEmpty())
         return;
-    if (!ZRRecoveryRecord::write({name, ZRHeartbeat::currentTime(), ZRHeartbeat::isBeating()}))
+    if (!ZRRecoveryRecord::write({name, ZRHeartbeat::currentTime(), ZRHeartbeat::isBeating()},
+                                 durability))
         velmora::systemLog(QStringLiteral("The recovery record could not be written to ") +
                            ZRRecoveryRecord::filePath());
 }

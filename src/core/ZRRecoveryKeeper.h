@@ -1,13 +1,14 @@
 #pragma once
 
+#include "ZRRecoveryRecord.h"
 #include "ZRVein.h"
 
 #include <QObject>
 
 #include <functional>
 
-// Keeps the recovery record up to date: at every start and stop of the clock, and
-// every 30 seconds while it runs. It rides on the clock's own tick.
+// Keeps the recovery record up to date: at every start and stop of the clock (synced to
+// the disk), and every 30 seconds while it runs (buffered). It rides on the clock's tick.
 class ZRRecoveryKeeper : public QObject, public ZRVein
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
     explicit ZRRecoveryKeeper(NameProvider currentProjectName, QObject* parent = nullptr);
 
     void heartbeat(const std::optional<QString>& timeText) override;
+    // Now, and on the disk before it returns (at a start, a stop, a change by hand).
     void writeNow();
     // A clean end: the record goes, and nothing is written any more.
     void finish();
@@ -23,6 +25,8 @@ public:
     static constexpr int kSecondsBetweenWrites = 30;
 
 private:
+    void _write(ZRRecoveryRecord::Durability durability);
+
     NameProvider _currentProjectName;
     int _ticksSinceWrite = 0;
     bool _finished = false;
