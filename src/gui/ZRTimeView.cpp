@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 constexpr qreal playButtonX = 10.0;
 constexpr qreal playButtonSide = 21.0;
@@ -29,11 +31,34 @@ void ZRTimeView::heartbeat(const std::optional<QString>& timeText)
 {
     if (timeText == _time)
         return; // the same picture: nothing to draw again
-    _time = timeText;
-    // Only the digits change: the band between the play button and its mirror image, where
-    // the time is centred, is drawn again (well and gloss included); the rest stays.
+    const std::optional<QString> before = std::exchange(_time, timeText);
+    update(_changedBand(before, _time));
+}
+
+QRect ZRTimeView::_changedBand(const std::optional<QString>& before,
+                               const std::optional<QString>& after) const
+{
+    // The time is centred between the play button and its mirror image; outside that
+    // band nothing changes from tick to tick.
     const int side = int(playButtonX + playButtonSide) + 1;
-    update(QRect(side, 0, width() - 2 * side, height()));
+    const QRect band(side, 0, width() - 2 * side, height());
+    if (!before || !after || before->size() != after->size())
+        return band;
+    const QFontMetricsF metrics(ZRTimeWell::timeFont());
+    const qreal advance = metrics.horizontalAdvance(*after);
+    if (metrics.horizontalAdvance(*before) != advance)
+        return band; // the text moved as a whole
+    qsizetype first = 0;
+    while (first < after->size() && before->at(first) == after->at(first))
+        ++first;
+    // Most ticks change the last digit or two: only they are drawn again (well, gloss
+    // and all, clipped), with room for ink that reaches past a character's advance.
+    const qreal left = QRectF(rect()).width() / 2 - advance / 2;
+    const qreal from = left + metrics.horizontalAdvance(after->left(first));
+    const qreal overhang = metrics.height() / 4;
+    return QRectF(QPointF(from - overhang, 0), QPointF(left + advance + overhang, height()))
+        .toAlignedRect()
+        .intersected(band);
 }
 
 QRectF ZRTimeView::playButtonFrame() const

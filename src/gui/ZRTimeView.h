@@ -2,6 +2,7 @@
 
 #include "ZRVein.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <optional>
@@ -41,6 +42,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // What a tick from one time text to the next draws again.
+    QRect _changedBand(const std::optional<QString>& before,
+                       const std::optional<QString>& after) const;
+
     std::optional<QString> _time;
     bool _mouseDownOriginatedInPlayButtonFrame = false;
     bool _mouseDownInPlayButtonFrame = false;

@@ -4,11 +4,15 @@
 #include "ZRTimeView.h"
 #include "ZRTimeWell.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 
 #include <climits>
+#include <iterator>
 
 namespace {
 
@@ -141,6 +145,57 @@ TEST_F(TimeViewTest, TheTimeIsCentredOnItsLineAndDashesStandInBeforeTheFirstTick
 
     ZRHeartbeat::setCurrentTime(60 * 3600);
     EXPECT_EQ(view.time(), QStringLiteral("60:00:00"));
+}
+
+// Records the parts of a widget each paint event draws.
+class PaintedRegions : public QObject
+{
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// A tick draws again only what it changes: everything that differs between the whole
+// view before and after lies inside what was drawn, and a change of the last digit
+// draws little more than that digit.
+TEST_F(TimeViewTest, EachTickDrawsAgainWhatChangedAndLittleMore)
+{
+    PaintedRegions regions;
+    view.installEventFilter(&regions);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const std::uint64_t steps[] = {3598, 3599, 3600, 3601, 3609, 3610, 35999, 36000, 36001};
+    ZRHeartbeat::setCurrentTime(steps[0]);
+    // Whatever showing the view drew is over before the first tick.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        regions.painted = QRegion();
+        QCoreApplication::processEvents();
+        return regions.painted.isEmpty();
+    }));
+    for (std::size_t i = 1; i < std::size(steps); ++i) {
+        const QImage before = render();
+        regions.painted = QRegion();
+        ZRHeartbeat::setCurrentTime(steps[i]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !regions.painted.isEmpty(); }, 5000));
+        const QRegion painted = regions.painted; // rendering below paints too
+        const QImage after = render();
+        QRect changed;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(changed.isEmpty()) << steps[i];
+        EXPECT_TRUE(painted.contains(changed))
+            << steps[i] << " s: changed " << changed.x() << "+" << changed.width();
+        if (steps[i] == steps[i - 1] + 1 && steps[i] % 10 != 0) { // only the last digit
+            EXPECT_LT(painted.boundingRect().width(), view.width() / 4) << steps[i];
+        }
+    }
 }
 
 TEST_F(TimeViewTest, ImagesStaySharpAtTwiceTheDensity)
