@@ -11,11 +11,13 @@
 #   wakes   voluntary context switches of all threads over those seconds, per second
 #
 # Cases: "one" (one posting plug-in installed), "all" (every plug-in built), "window" (all
-# plug-ins, the timer window shown). Each program runs from a copy of itself in a folder of
+# plug-ins, the timer window shown). With --floor each run also measures the reference
+# program woken once a second without drawing anything ("still"): what any Qt program with
+# a one-second timer costs here, below which no tick can go. Each program runs from a copy of itself in a folder of
 # its own, the plug-ins beside it, as an installed program finds them.
 #
 #   bench/at_rest.sh [--build DIR] [--runs N] [--seconds S] [--cases "one all window"]
-#                    [--velmora-env NAME=VALUE]... [--velmora PROGRAM] [--no-build]
+#                    [--velmora-env NAME=VALUE]... [--velmora PROGRAM] [--no-build] [--floor]
 #
 # Builds what it needs in DIR (default: build) first, so a fresh clone only needs
 # scripts/install-deps; --no-build measures what DIR holds (while it is being built, say). --velmora-env sets a variable for Velmora alone (e.g. QT_NO_GLIB=1
@@ -34,6 +36,7 @@ cases="one all window"
 velmora_env=()
 velmora=""
 build_first=yes
+floor=no
 while [ "$#" -gt 0 ]; do
   case "$1" in
     --build) build=$(realpath -m "$2"); shift 2 ;;
@@ -43,8 +46,9 @@ while [ "$#" -gt 0 ]; do
     --velmora-env) velmora_env+=("$2"); shift 2 ;;
     --velmora) velmora=$(realpath "$2"); shift 2 ;;
     --no-build) build_first=no; shift ;;
+    --floor) floor=yes; shift ;;
     --velmora-env=*) velmora_env+=("${1#--velmora-env=}"); shift ;;
-    *) echo "usage: $0 [--build DIR] [--runs N] [--seconds S] [--cases LIST] [--velmora-env N=V]... [--velmora PROGRAM] [--no-build]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--build DIR] [--runs N] [--seconds S] [--cases LIST] [--velmora-env N=V]... [--velmora PROGRAM] [--no-build] [--floor]" >&2; exit 2 ;;
   esac
 done
 
@@ -65,6 +69,7 @@ fi
 if [ -z "${VELMORA_TEST_SESSION:-}" ]; then
   exec "$root/tests/with-test-session" --screen 800x600x24 "$0" --build "$build" --runs "$runs" \
     --seconds "$seconds" --cases "$cases" --velmora "${velmora:-$build/velmora}" \
+    $([ "$floor" = yes ] && echo --floor) \
     "${velmora_env[@]/#/--velmora-env=}"
 fi
 scratch=$VELMORA_TEST_SESSION
@@ -162,6 +167,7 @@ echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /pro
 for run in $(seq "$runs"); do
   echo "run $run:"
   measure reference Reference "$build/bench/bench_tray_reference"
+  [ "$floor" = yes ] && measure still Still "$build/bench/bench_tray_reference" BENCH_TRAY_STILL=1
   for case in $cases; do
     dir=$all_dir
     [ "$case" = one ] && dir=$one_dir
@@ -174,7 +180,8 @@ echo "load at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 # an absolute one for wake-ups.
 echo
 printf '%-7s %-16s %10s %10s %7s %9s\n' case measure velmora reference ratio limit
-for case in $cases; do
+# "still", when measured, is a yardstick rather than a case: no limits apply to it.
+for case in $cases $([ "$floor" = yes ] && echo still); do
   for measure in start pss rss private cpu wakes; do
     awk -v c="$case" -v m="$measure" '
       function median(a, n,   i, j, t) {
@@ -192,6 +199,7 @@ for case in $cases; do
         else if (m == "cpu") { limit = "<= 0.4x"; ok = ratio <= 0.4 }
         else if (m == "rss" || m == "private") { limit = "-"; ok = -1 }
         else { limit = "<= 1.2x"; ok = ratio <= 1.2 }
+        if (c == "still") { limit = "-"; ok = -1 }
         printf "%-7s %-16s %10.1f %10.1f %6.2fx %9s %s\n", c, name[m], mv, mr, ratio, limit, ok < 0 ? "" : ok ? "met" : "MISSED"
       }' "$results"
   done

@@ -3,7 +3,9 @@
 // protocol and repaints a counter in it once a second through Qt's backing store, as a
 // plain QWidget does. Nothing else: no settings, no session bus, no plug-ins.
 //
-//   <build>/bench/bench_tray_reference        (its window is titled "Reference")
+//   <build>/bench/bench_tray_reference          (its window is titled "Reference")
+//   BENCH_TRAY_STILL=1 <build>/bench/bench_tray_reference   (titled "Still": it wakes once
+//       a second and draws nothing, the floor any Qt program with a one-second timer costs)
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
@@ -29,14 +31,15 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
 class Counter : public QWidget
 {
 public:
-    Counter()
+    explicit Counter(bool still)
     {
-        setWindowTitle(QStringLiteral("Reference"));
+        setWindowTitle(still ? QStringLiteral("Still") : QStringLiteral("Reference"));
         setFixedSize(60, 22);
         _tick.setInterval(1000);
-        connect(&_tick, &QTimer::timeout, this, [this] {
+        connect(&_tick, &QTimer::timeout, this, [this, still] {
             ++_count;
-            update();
+            if (!still)
+                update();
         });
         _tick.start();
     }
@@ -94,7 +97,7 @@ bool dock(QWidget& widget)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    Counter counter;
+    Counter counter(qEnvironmentVariableIsSet("BENCH_TRAY_STILL"));
     if (!dock(counter)) {
         std::fprintf(stderr, "bench_tray_reference: no X11 system tray to dock in\n");
         return 1;
