@@ -1,6 +1,8 @@
 #include "ZRImageLibrary.h"
 
+#include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtMath>
@@ -117,10 +119,65 @@ void ZRImageLibrary::drawThreePartImage(QPainter& painter, const QRectF& target,
               QRectF(target.right() - rightWidth, target.top(), rightWidth, target.height()));
 }
 
+namespace {
+
+constexpr int applicationIconSides[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// The application icon at each of its sizes, drawn from its SVG the first time a window
+// or an alert shows it rather than when it is set at start: the pill, all there is on
+// screen then, needs none of it. Once drawn it answers as an icon of those pixmaps.
+class ApplicationIconEngine : public QIconEngine
+{
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        // The pixel ratio is the asking icon's business: it asked for device pixels.
+        return drawn().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off) {
+            for (const int side : applicationIconSides)
+                sizes.append(QSize(side, side));
+        }
+        return sizes;
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("ZRApplicationIcon"); }
+    QIconEngine* clone() const override { return new ApplicationIconEngine; }
+
+private:
+    static const QIcon& drawn()
+    {
+        static const QIcon icon = [] {
+            QIcon pixmaps;
+            for (const int side : applicationIconSides)
+                pixmaps.addPixmap(
+                    ZRImageLibrary::pixmapNamed(QStringLiteral("Velmora"), QSize(side, side), 1.0));
+            return pixmaps;
+        }();
+        return icon;
+    }
+};
+
+} // namespace
+
 QIcon ZRImageLibrary::applicationIcon()
 {
-    QIcon icon;
-    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(pixmapNamed(QStringLiteral("Velmora"), QSize(side, side), 1.0));
-    return icon;
+    return QIcon(new ApplicationIconEngine);
+}
+
+void ZRImageLibrary::useApplicationIcon()
+{
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(applicationIcon());
 }
