@@ -7,7 +7,9 @@
 #include <QSvgRenderer>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 // Outside any namespace, as the resource system wants it.
@@ -44,6 +46,20 @@ qreal ratioOf(const QPainter& painter)
     return scale > 0 ? scale : 1.0;
 }
 
+QPixmap rendered(QSvgRenderer& renderer, const QSize& size, qreal devicePixelRatio)
+{
+    QPixmap pixmap(
+        QSize(qCeil(size.width() * devicePixelRatio), qCeil(size.height() * devicePixelRatio)));
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+    }
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
 } // namespace
 
 bool ZRImageLibrary::hasImageNamed(const QString& name)
@@ -70,15 +86,7 @@ QPixmap ZRImageLibrary::pixmapNamed(const QString& name, const QSize& size, qrea
                             .arg(devicePixelRatio);
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
-    QPixmap pixmap(
-        QSize(qCeil(size.width() * devicePixelRatio), qCeil(size.height() * devicePixelRatio)));
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer->render(&painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
-    }
-    pixmap.setDevicePixelRatio(devicePixelRatio);
+    const QPixmap pixmap = rendered(*renderer, size, devicePixelRatio);
     if (cache.size() >= maximumCachedPixmaps)
         cache.clear();
     cache.insert(key, pixmap);
@@ -123,24 +131,40 @@ namespace {
 
 constexpr int applicationIconSides[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
-// The application icon at each of its sizes, drawn from its SVG the first time a window
-// or an alert shows it rather than when it is set at start: the pill, all there is on
-// screen then, needs none of it. Once drawn it answers as an icon of those pixmaps.
+// The application icon at each of its sizes, drawn from its SVG whenever a window or an
+// alert asks for it rather than when it is set at start. Nothing is kept, neither here
+// nor in Qt's pixmap cache: a window hands its icon to the window system once, and every
+// size held would cost a third of a megabyte for as long as the program runs.
 class ApplicationIconEngine : public QIconEngine
 {
 public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap picture = pixmap((QSizeF(rect.size()) * ratio).toSize(), mode, state);
+        picture.setDevicePixelRatio(ratio);
+        QRect target(QPoint(), (QSizeF(picture.size()) / ratio).toSize());
+        target.moveCenter(rect.center());
+        painter->drawPixmap(target, picture);
     }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
     {
-        return drawn().actualSize(size, mode, state);
+        const int side = coveringSide(size);
+        return QSize(side, side).scaled(size.boundedTo(QSize(side, side)), Qt::KeepAspectRatio);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        // The pixel ratio is the asking icon's business: it asked for device pixels.
-        return drawn().pixmap(size, 1.0, mode, state);
+        QSvgRenderer* renderer = rendererNamed(QStringLiteral("Velmora"));
+        if (!renderer || size.isEmpty())
+            return {};
+        const int side = coveringSide(size);
+        QPixmap picture = rendered(*renderer, QSize(side, side), 1.0);
+        // Other modes look as Qt draws them (kept in its pixmap cache, as any icon's are).
+        if (mode != QIcon::Normal)
+            return QIcon(picture).pixmap(size, 1.0, mode, state);
+        if (side > size.width() || side > size.height())
+            picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return picture;
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
@@ -156,16 +180,16 @@ public:
     QIconEngine* clone() const override { return new ApplicationIconEngine; }
 
 private:
-    static const QIcon& drawn()
+    // The smallest of the icon's sizes that covers the size asked for, as an icon of
+    // pixmaps at those sizes would choose; the largest when none does.
+    static int coveringSide(const QSize& size)
     {
-        static const QIcon icon = [] {
-            QIcon pixmaps;
-            for (const int side : applicationIconSides)
-                pixmaps.addPixmap(
-                    ZRImageLibrary::pixmapNamed(QStringLiteral("Velmora"), QSize(side, side), 1.0));
-            return pixmaps;
-        }();
-        return icon;
+        const int wanted = std::max(size.width(), size.height());
+        for (const int side : applicationIconSides) {
+            if (side >= wanted)
+                return side;
+        }
+        return applicationIconSides[std::size(applicationIconSides) - 1];
     }
 };
 
