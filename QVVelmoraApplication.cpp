@@ -5,7 +5,6 @@
 #include "QVVelmoraRunModal.h"
 #include "SettingsStore.h"
 #include "SystemLog.h"
-#include "ZRImageLibrary.h"
 #include "ZRPosting.h"
 
 #include <QDialog>
@@ -42,8 +41,8 @@ QVVelmoraApplication::QVVelmoraApplication(int& argc, char** argv) : QApplicatio
     setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     setDesktopFileName(QStringLiteral("io.velmora.Velmora"));
     setQuitOnLastWindowClosed(false);
-    // Every window and alert carries ours, also where no desktop file is installed.
-    setWindowIcon(ZRImageLibrary::applicationIcon());
+    // Every window and alert carries our icon, also where no desktop file is installed; it
+    // is set once the pill is up (ZRImageLibrary::useApplicationIcon()).
     setRunModalHandler([](QDialog* dialog) {
         QVVelmoraApplication* app = sharedApplication();
         return app ? app->runModalForWindow(dialog) : dialog->exec();

@@ -13,6 +13,7 @@
 #include "SystemLog.h"
 #include "ZRDefaultsKeys.h"
 #include "ZRHeartbeat.h"
+#include "ZRImageLibrary.h"
 #include "ZRJournalKeeper.h"
 #include "ZRNotifier.h"
 #include "ZRRecoveryKeeper.h"
@@ -119,16 +120,19 @@ void VelmoraAppDelegate::applicationDidFinishLaunching()
     _stateTimer->setInterval(1000);
     connect(_stateTimer, &QTimer::timeout, this, &VelmoraAppDelegate::_distibuteUpdate);
     _stateTimer->start();
-    _startMotionSensor();
-    _installGlobalShortcut(); // before the preferences load and register the shortcut
 
+    // What the pill shows (the current project's time, a recovered time included) comes
+    // first, then the pill: the tray docks it while the rest of the launch goes on here.
     _restoreCurrentTask();
     _recoveryKeeper = new ZRRecoveryKeeper([] { return nameOfCurrentTask(); }, this);
     _recoverFromUncleanEnd();
-    _startJournal();
-
-    _setUpTimerInterface();
+    _setUpTimerInterface(); // the window stands in for the pill where there is no tray
     _createStatusItem();
+    ZRImageLibrary::useApplicationIcon();
+
+    _startMotionSensor();
+    _installGlobalShortcut(); // registers the shortcut the settings hold
+    _startJournal();
     postTaskListUpdated();
     _checkForUpdatesAtStart();
 

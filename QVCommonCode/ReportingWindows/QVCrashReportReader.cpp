@@ -10,6 +10,23 @@
 
 namespace {
 
+// The files of the folder whose names begin and end so, without regard to case as a name
+// filter matches them. Plain comparisons: a name filter brings in the regular expression
+// engine, and the folder is looked at with every start.
+QFileInfoList filesNamed(const QDir& directory, QLatin1String prefix, QLatin1String suffix,
+                         QDir::SortFlags sort = QDir::NoSort)
+{
+    QFileInfoList named;
+    for (const QFileInfo& file : directory.entryInfoList(QDir::Files, sort)) {
+        const QString name = file.fileName();
+        if (name.size() >= prefix.size() + suffix.size() &&
+            name.startsWith(prefix, Qt::CaseInsensitive) &&
+            name.endsWith(suffix, Qt::CaseInsensitive))
+            named.append(file);
+    }
+    return named;
+}
+
 // Reads the fields of a report one after the other; any surprise ends the reading.
 class ReportParser
 {
@@ -79,10 +96,9 @@ std::optional<quint64> number(const std::optional<QByteArray>& text)
 
 QStringList QVCrashReportReader::pendingReports(const QString& folder)
 {
-    QDir directory(folder);
-    const QFileInfoList files = directory.entryInfoList(
-        {QStringLiteral("*") + QString::fromLatin1(QVCrashReportWriter::FileSuffix)}, QDir::Files,
-        QDir::Time | QDir::Reversed);
+    const QFileInfoList files =
+        filesNamed(QDir(folder), QLatin1String(), QLatin1String(QVCrashReportWriter::FileSuffix),
+                   QDir::Time | QDir::Reversed);
     QStringList paths;
     for (const QFileInfo& file : files)
         paths.append(file.absoluteFilePath());
@@ -161,7 +177,7 @@ void QVCrashReportReader::removeLeftovers(const QString& folder)
     // to a process that died while writing it.
     QDir directory(folder);
     const QFileInfoList files =
-        directory.entryInfoList({QStringLiteral("crash-*.partial")}, QDir::Files);
+        filesNamed(directory, QLatin1String("crash-"), QLatin1String(".partial"));
     const QDateTime stale = QDateTime::currentDateTime().addSecs(-60);
     for (const QFileInfo& file : files) {
         if (file.lastModified() < stale)

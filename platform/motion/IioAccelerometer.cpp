@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace velmora {
 
@@ -80,12 +79,16 @@ bool IioAccelerometer::start(const LogReceiver& log)
 {
     _device.clear();
     _name.clear();
-    QStringList devices =
-        QDir(_root).entryList({QStringLiteral("iio:device*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    // A plain prefix rather than a name filter: the sensor starts with the program, and a
+    // filter would bring in the regular expression engine for it.
+    const QLatin1String prefix("iio:device");
+    QStringList devices;
+    for (const QString& entry : QDir(_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.startsWith(prefix))
+            devices.append(entry);
+    }
     // iio:device2 before iio:device10.
-    const auto number = [](const QString& device) {
-        return device.mid(int(std::strlen("iio:device"))).toInt();
-    };
+    const auto number = [&](const QString& device) { return device.mid(prefix.size()).toInt(); };
     std::sort(devices.begin(), devices.end(),
               [&](const QString& a, const QString& b) { return number(a) < number(b); });
     for (const QString& device : std::as_const(devices)) {

@@ -52,3 +52,10 @@ ZRVelmoraPreferencesLoader& ZRCoreServices::preferences()
                      [preferences] { preferences->saveSoon(); });
     return *preferences;
 }
+
+void ZRCoreServices::setShortcutRegistrar(ShortcutRegistrar registrar)
+{
+    _shortcutRegistrar = std::move(registrar);
+    if (_preferences && _shortcutRegistrar)
+        _preferences->registerStoredShortcut();
+}

@@ -47,12 +47,10 @@ public:
     // What the settings learn from the widgets above them, handed down by whoever makes
     // those: the global shortcut registers a stored combination (an empty one removes the
     // registration), the project sheet says whether it is visible. Both may be set before
-    // the settings are loaded; the last one set answers.
+    // the settings are loaded; the last one set answers. A registrar set once the settings
+    // are loaded registers the stored combination at once, as loading would have.
     using ShortcutRegistrar = std::function<void(const QVariant& combination)>;
-    void setShortcutRegistrar(ShortcutRegistrar registrar)
-    {
-        _shortcutRegistrar = std::move(registrar);
-    }
+    void setShortcutRegistrar(ShortcutRegistrar registrar);
     const ShortcutRegistrar& shortcutRegistrar() const { return _shortcutRegistrar; }
     void setEditingProjectProvider(std::function<bool()> provider)
     {

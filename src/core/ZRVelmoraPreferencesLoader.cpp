@@ -103,6 +103,13 @@ void ZRVelmoraPreferencesLoader::_reregisterKeyCombo()
     saveSoon(); // a new shortcut is kept at once, not only when the window closes
 }
 
+void ZRVelmoraPreferencesLoader::registerStoredShortcut()
+{
+    const auto& registrar = ZRCoreServices::current().shortcutRegistrar();
+    if (hasKeyAndModifiers(keyboardShortcut) && registrar)
+        registrar(keyboardShortcut);
+}
+
 namespace {
 // The keychain item decides. Beside it the settings keep a plain mark of whether it was
 // last known to be on, so that a keychain that cannot be read keeps the lock shut when
@@ -204,9 +211,7 @@ void ZRVelmoraPreferencesLoader::loadPreferences()
     _libraryAsSeen = store.value(QVTaskDataDefaultsKey).toByteArray();
     _noteFileAsSeen();
     keyboardShortcut = store.value(QVKeyboardShortcutDefaultsKey);
-    const auto& registrar = ZRCoreServices::current().shortcutRegistrar();
-    if (hasKeyAndModifiers(keyboardShortcut) && registrar)
-        registrar(keyboardShortcut);
+    registerStoredShortcut();
 
     velmora::ZRNotifier::post(QLatin1String(velmora::ZRTaskListUpdated));
 

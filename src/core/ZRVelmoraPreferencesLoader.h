@@ -52,6 +52,9 @@ public:
     // Hands keyboardShortcut to the registrar again (the recorder took a new one; an
     // empty one removes the registration).
     void _reregisterKeyCombo();
+    // Hands a stored combination with a key and modifiers to the registrar, as loading
+    // does; nothing without one or without a registrar.
+    void registerStoredShortcut();
 
 signals:
     void preferencesLoaded();

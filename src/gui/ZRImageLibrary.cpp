@@ -1,11 +1,15 @@
 #include "ZRImageLibrary.h"
 
+#include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 // Outside any namespace, as the resource system wants it.
@@ -42,6 +46,20 @@ qreal ratioOf(const QPainter& painter)
     return scale > 0 ? scale : 1.0;
 }
 
+QPixmap rendered(QSvgRenderer& renderer, const QSize& size, qreal devicePixelRatio)
+{
+    QPixmap pixmap(
+        QSize(qCeil(size.width() * devicePixelRatio), qCeil(size.height() * devicePixelRatio)));
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+    }
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
 } // namespace
 
 bool ZRImageLibrary::hasImageNamed(const QString& name)
@@ -68,15 +86,7 @@ QPixmap ZRImageLibrary::pixmapNamed(const QString& name, const QSize& size, qrea
                             .arg(devicePixelRatio);
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
-    QPixmap pixmap(
-        QSize(qCeil(size.width() * devicePixelRatio), qCeil(size.height() * devicePixelRatio)));
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer->render(&painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
-    }
-    pixmap.setDevicePixelRatio(devicePixelRatio);
+    const QPixmap pixmap = rendered(*renderer, size, devicePixelRatio);
     if (cache.size() >= maximumCachedPixmaps)
         cache.clear();
     cache.insert(key, pixmap);
@@ -117,10 +127,81 @@ void ZRImageLibrary::drawThreePartImage(QPainter& painter, const QRectF& target,
               QRectF(target.right() - rightWidth, target.top(), rightWidth, target.height()));
 }
 
+namespace {
+
+constexpr int applicationIconSides[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// The application icon at each of its sizes, drawn from its SVG whenever a window or an
+// alert asks for it rather than when it is set at start. Nothing is kept, neither here
+// nor in Qt's pixmap cache: a window hands its icon to the window system once, and every
+// size held would cost a third of a megabyte for as long as the program runs.
+class ApplicationIconEngine : public QIconEngine
+{
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap picture = pixmap((QSizeF(rect.size()) * ratio).toSize(), mode, state);
+        picture.setDevicePixelRatio(ratio);
+        QRect target(QPoint(), (QSizeF(picture.size()) / ratio).toSize());
+        target.moveCenter(rect.center());
+        painter->drawPixmap(target, picture);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = coveringSide(size);
+        return QSize(side, side).scaled(size.boundedTo(QSize(side, side)), Qt::KeepAspectRatio);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QSvgRenderer* renderer = rendererNamed(QStringLiteral("Velmora"));
+        if (!renderer || size.isEmpty())
+            return {};
+        const int side = coveringSide(size);
+        QPixmap picture = rendered(*renderer, QSize(side, side), 1.0);
+        // Other modes look as Qt draws them (kept in its pixmap cache, as any icon's are).
+        if (mode != QIcon::Normal)
+            return QIcon(picture).pixmap(size, 1.0, mode, state);
+        if (side > size.width() || side > size.height())
+            picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return picture;
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off) {
+            for (const int side : applicationIconSides)
+                sizes.append(QSize(side, side));
+        }
+        return sizes;
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("ZRApplicationIcon"); }
+    QIconEngine* clone() const override { return new ApplicationIconEngine; }
+
+private:
+    // The smallest of the icon's sizes that covers the size asked for, as an icon of
+    // pixmaps at those sizes would choose; the largest when none does.
+    static int coveringSide(const QSize& size)
+    {
+        const int wanted = std::max(size.width(), size.height());
+        for (const int side : applicationIconSides) {
+            if (side >= wanted)
+                return side;
+        }
+        return applicationIconSides[std::size(applicationIconSides) - 1];
+    }
+};
+
+} // namespace
+
 QIcon ZRImageLibrary::applicationIcon()
 {
-    QIcon icon;
-    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(pixmapNamed(QStringLiteral("Velmora"), QSize(side, side), 1.0));
-    return icon;
+    return QIcon(new ApplicationIconEngine);
+}
+
+void ZRImageLibrary::useApplicationIcon()
+{
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(applicationIcon());
 }

@@ -28,5 +28,10 @@ public:
     static void drawThreePartImage(QPainter& painter, const QRectF& target, const QString& left,
                                    const QString& fill, const QString& right);
 
+    // The application icon, drawn at each size the first time something shows it.
     static QIcon applicationIcon();
+    // Makes it every window's and alert's icon, unless it is already. The program does this
+    // once its pill is up, since a window made while it is set (the pill's own) draws every
+    // size of it at once; an alert that comes earlier does it first.
+    static void useApplicationIcon();
 };

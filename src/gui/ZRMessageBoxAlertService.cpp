@@ -1,6 +1,7 @@
 #include "ZRMessageBoxAlertService.h"
 
 #include "QVVelmoraRunModal.h"
+#include "ZRImageLibrary.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -54,6 +55,7 @@ void widenForText(QMessageBox& box, const QString& informative)
 
 velmora::AlertAnswer ZRMessageBoxAlertService::run(const velmora::Alert& alert)
 {
+    ZRImageLibrary::useApplicationIcon(); // also an alert before the pill is up
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Velmora"));
     box.setIcon(QMessageBox::NoIcon);

@@ -26,7 +26,17 @@ void ZRPostingRegistry::unloadBundles()
 void ZRPostingRegistry::reloadBundles(const QStringList& folders)
 {
     unloadBundles();
-    _bundles = scan(folders, Skips::Logged);
+    _folders = folders;
+    _scanned = false;
+}
+
+QMap<QString, ZRPostingRegistry::Bundle>& ZRPostingRegistry::_found() const
+{
+    if (!_scanned) {
+        _scanned = true;
+        _bundles = scan(_folders, Skips::Logged);
+    }
+    return _bundles;
 }
 
 QMap<QString, ZRPostingRegistry::Bundle> ZRPostingRegistry::scan(const QStringList& folders,
@@ -84,12 +94,12 @@ QList<ZRPluginMetadata> ZRPostingRegistry::pluginsInFolders(const QStringList& f
 
 QStringList ZRPostingRegistry::availablePostingMethods() const
 {
-    return _bundles.keys();
+    return _found().keys();
 }
 
 ZRPostingPlugin* ZRPostingRegistry::classForPostingMethodName(const QString& name)
 {
-    const auto found = _bundles.find(name);
+    const auto found = _found().find(name);
     if (found == _bundles.end())
         return nullptr;
     Bundle& bundle = found.value();
@@ -114,19 +124,19 @@ ZRPostingPlugin* ZRPostingRegistry::classForPostingMethodName(const QString& nam
 
 QString ZRPostingRegistry::bundleForPostingMethodName(const QString& name) const
 {
-    return _bundles.value(name).path;
+    return _found().value(name).path;
 }
 
 bool ZRPostingRegistry::isLoaded(const QString& name) const
 {
-    return _bundles.value(name).plugin != nullptr;
+    return _found().value(name).plugin != nullptr;
 }
 
 QStringList ZRPostingRegistry::enabledPostingMethods(const QStringList& storedNames) const
 {
     QStringList enabled;
     for (const QString& name : storedNames) {
-        if (_bundles.contains(name))
+        if (_found().contains(name))
             enabled.append(name);
     }
     if (!enabled.isEmpty())

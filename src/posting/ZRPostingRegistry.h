@@ -16,7 +16,9 @@ class ZRPostingPlugin;
 
 // The posting plug-ins found, by post name. Folders are scanned in the order given, each
 // folder's files by name; a plug-in whose post name was seen before replaces the earlier
-// one, so the user's folder, scanned last, overrides the installed plug-ins. A scan reads
+// one, so the user's folder, scanned last, overrides the installed plug-ins. The scan runs
+// when the list is first needed (a menu, the project sheet, a post), not when the folders
+// are given, so that starting costs the same with nineteen plug-ins as with one. It reads
 // each library's metadata (its post name and declared settings) from the file without
 // loading it; a file that is no posting plug-in or whose metadata is unusable is skipped
 // with a log line. A plug-in's library is loaded, and handed the host and its metadata,
@@ -30,7 +32,7 @@ public:
     ZRPostingRegistry(const ZRPostingRegistry&) = delete;
     ZRPostingRegistry& operator=(const ZRPostingRegistry&) = delete;
 
-    // Unloads what was loaded, then scans the folders.
+    // Unloads what was loaded; the folders are scanned when the list is next needed.
     void reloadBundles(const QStringList& folders);
     void unloadBundles();
 
@@ -61,7 +63,11 @@ private:
     enum class Skips { Logged, Quiet };
     static QMap<QString, Bundle> scan(const QStringList& folders, Skips skips);
     static std::optional<Bundle> readBundle(const QString& path, Skips skips);
+    // The plug-ins found, the folders scanned first if they were not yet.
+    QMap<QString, Bundle>& _found() const;
 
     ZRPostingHost& _host;
-    QMap<QString, Bundle> _bundles;
+    QStringList _folders;
+    mutable bool _scanned = true; // nothing to scan before the first folders are given
+    mutable QMap<QString, Bundle> _bundles;
 };

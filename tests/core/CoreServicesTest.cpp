@@ -2,6 +2,7 @@
 
 #include "QVTaskLibrary.h"
 #include "ZRCoreServices.h"
+#include "ZRDefaultsKeys.h"
 #include "ZRHeartbeat.h"
 #include "ZRNotifier.h"
 #include "ZRVelmoraPreferencesLoader.h"
@@ -50,6 +51,41 @@ TEST_F(CoreServicesTest, TheHooksOfOneWorldDoNotReachTheNext)
     EXPECT_FALSE(ZRVelmoraPreferencesLoader::editingProject());
     ZRVelmoraPreferencesLoader::sharedPreferences()._reregisterKeyCombo();
     EXPECT_TRUE(registered.isEmpty());
+}
+
+// The program sets its registrar once the settings are loaded (after the pill is up), a
+// test may set one before: either way the stored combination is registered, and only one
+// with a key and modifiers.
+TEST_F(CoreServicesTest, TheStoredShortcutIsRegisteredWhetherTheRegistrarComesFirstOrLast)
+{
+    const QVariantMap ctrlAltT{{"keyCode", int(Qt::Key_T)},
+                               {"modifierFlags", int(Qt::ControlModifier | Qt::AltModifier)}};
+    const QVariantMap keyAlone{{"keyCode", int(Qt::Key_T)}, {"modifierFlags", 0}};
+    const struct
+    {
+        const char* label;
+        QVariantMap stored;
+        bool registrarFirst;
+        QVariantList registered;
+    } cases[] = {
+        {"registrar, then loading", ctrlAltT, true, {ctrlAltT}},
+        {"loading, then registrar", ctrlAltT, false, {ctrlAltT}},
+        {"a key without modifiers, registrar last", keyAlone, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        startAgain();
+        writeSettings({{QVKeyboardShortcutDefaultsKey, c.stored}});
+        QVariantList registered;
+        const auto registrar = [&](const QVariant& combination) { registered << combination; };
+        if (c.registrarFirst)
+            core->setShortcutRegistrar(registrar);
+        ZRVelmoraPreferencesLoader::sharedPreferences();
+        if (!c.registrarFirst)
+            core->setShortcutRegistrar(registrar);
+        EXPECT_EQ(registered, c.registered);
+        core->setShortcutRegistrar({}); // the list ends with this case
+    }
 }
 
 } // namespace

@@ -120,6 +120,27 @@ TEST_F(PostingRegistryTest, ListingReadsTheMetadataAndLoadsALibraryOnlyWhenItsPl
         << log.toStdString();
 }
 
+// Starting costs the same with nineteen plug-ins as with one: the folders are read when
+// the list is first needed, not when they are given.
+TEST_F(PostingRegistryTest, TheFoldersAreReadWhenTheListIsFirstNeeded)
+{
+    enableLogging();
+    ZRPostingRegistry registry(host());
+    registry.reloadBundles({shipped(), junk()});
+    EXPECT_TRUE(loggedLines().isEmpty()) << loggedLines().join(u'\n').toStdString();
+    ASSERT_TRUE(QFile::copy(testPoster(QStringLiteral("UserTickPoster")),
+                            shipped() + QStringLiteral("/libZZUserTickPoster.so")));
+
+    // The plug-in that came after the folders were given is listed (and replaces the
+    // shipped Tick, being read after it), and the skipped files are logged now.
+    EXPECT_EQ(
+        registry.availablePostingMethods(),
+        (QStringList{QStringLiteral("Broken"), QStringLiteral("Harvest"), QStringLiteral("Tick")}));
+    EXPECT_EQ(variantOf(registry.classForPostingMethodName(QStringLiteral("Tick"))),
+              QStringLiteral("user"));
+    EXPECT_TRUE(loggedLines().join(u'\n').contains(QStringLiteral("libgarbage.so")));
+}
+
 TEST_F(PostingRegistryTest, TheDefaultsCatalogueReadsThePlugInsSettingsWithoutTheRegistry)
 {
     const QList<ZRPluginMetadata> found = ZRPostingRegistry::pluginsInFolders({shipped()});

@@ -183,7 +183,8 @@ TEST(ApplicationIcon, IsDrawnSharpAtEverySize)
 {
     const QIcon icon = ZRImageLibrary::applicationIcon();
     const QString keep = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
-    for (const int side : {16, 22, 32, 48, 128, 256}) {
+    // 40: between the icon's own sizes, drawn at 48 and scaled down.
+    for (const int side : {16, 22, 32, 40, 48, 128, 256}) {
         SCOPED_TRACE(side);
         const QImage image = icon.pixmap(QSize(side, side)).toImage();
         ASSERT_EQ(image.size(), QSize(side, side));
