@@ -50,8 +50,7 @@ void registerTypes()
 }
 
 // Complex values arrive as QDBusArgument, which the caller then reads as T.
-template <class T>
-T demarshalled(const QVariant& value)
+template <class T> T demarshalled(const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<QDBusArgument>())
         return qdbus_cast<T>(value.value<QDBusArgument>());
@@ -75,10 +74,9 @@ SecretServiceClient::SecretServiceClient()
         _lastError = _bus.lastError();
         return;
     }
-    const auto opened =
-        call(secretservice::servicePath, secretservice::serviceInterface,
-             QStringLiteral("OpenSession"),
-             {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))}, 2);
+    const auto opened = call(
+        secretservice::servicePath, secretservice::serviceInterface, QStringLiteral("OpenSession"),
+        {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))}, 2);
     if (opened)
         _session = opened->at(1).value<QDBusObjectPath>();
 }
@@ -90,11 +88,9 @@ SecretServiceClient::~SecretServiceClient()
     QDBusConnection::disconnectFromBus(_connectionName);
 }
 
-std::optional<QList<QVariant>> SecretServiceClient::call(const QString& path,
-                                                         const QString& interface,
-                                                         const QString& member,
-                                                         const QList<QVariant>& arguments,
-                                                         qsizetype answers)
+std::optional<QList<QVariant>>
+SecretServiceClient::call(const QString& path, const QString& interface, const QString& member,
+                          const QList<QVariant>& arguments, qsizetype answers)
 {
     QDBusMessage message =
         QDBusMessage::createMethodCall(secretservice::service, path, interface, member);
@@ -213,7 +209,8 @@ std::optional<bool> SecretServiceClient::isLocked(const QDBusObjectPath& collect
 std::optional<QDBusObjectPath> SecretServiceClient::createCollection(const QString& label,
                                                                      const QString& alias)
 {
-    const QVariantMap properties{{QStringLiteral("org.freedesktop.Secret.Collection.Label"), label}};
+    const QVariantMap properties{
+        {QStringLiteral("org.freedesktop.Secret.Collection.Label"), label}};
     const auto reply = call(secretservice::servicePath, secretservice::serviceInterface,
                             QStringLiteral("CreateCollection"), {properties, alias}, 2);
     return reply ? createdObject(*reply) : std::nullopt;

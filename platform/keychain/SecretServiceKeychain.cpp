@@ -163,7 +163,7 @@ Status addItem(SecretServiceClient& client, const QString& itemName, const QStri
     const auto collection = client.readAlias(defaultAlias);
     if (!collection)
         return report(failure(client.lastError(), "store"), message);
-    QDBusObjectPath target(QStringLiteral("/org/freedesktop/secrets/aliases/default"));
+    QDBusObjectPath target;
     if (collection->path() != secretservice::noObject) {
         const auto isLocked = client.isLocked(*collection);
         if (!isLocked)
@@ -177,7 +177,8 @@ Status addItem(SecretServiceClient& client, const QString& itemName, const QStri
         }
         target = *collection;
     } else {
-        const auto created = client.createCollection(QStringLiteral("Default keyring"), defaultAlias);
+        const auto created =
+            client.createCollection(QStringLiteral("Default keyring"), defaultAlias);
         if (!created)
             return report(meansNoSuchObject(client.lastError())
                               ? noDefaultCollection(describe(client.lastError()))
@@ -189,8 +190,8 @@ Status addItem(SecretServiceClient& client, const QString& itemName, const QStri
         target = *created;
     }
     const QString label = QStringLiteral("Velmora: %1 (%2)").arg(itemName, account);
-    const auto item = client.createItem(target, label, newItemAttributes(itemName, account),
-                                        password.toUtf8());
+    const auto item =
+        client.createItem(target, label, newItemAttributes(itemName, account), password.toUtf8());
     if (!item)
         return report(meansNoSuchObject(client.lastError())
                           ? noDefaultCollection(describe(client.lastError()))

@@ -103,8 +103,7 @@ SecretServicePrompt::Outcome SecretServicePrompt::perform(std::chrono::milliseco
     // rules are on the bus before the Prompt call.
     const bool listening =
         _bus.connect(secretservice::service, _path.path(), secretservice::promptInterface,
-                     QStringLiteral("Completed"), &watcher,
-                     SLOT(completed(bool, QDBusVariant))) &&
+                     QStringLiteral("Completed"), &watcher, SLOT(completed(bool, QDBusVariant))) &&
         _bus.connect(busName, QStringLiteral("/org/freedesktop/DBus"), busName,
                      QStringLiteral("NameOwnerChanged"), {secretservice::service}, QString(),
                      &watcher, SLOT(ownerChanged(QString, QString, QString)));
@@ -119,15 +118,15 @@ SecretServicePrompt::Outcome SecretServicePrompt::perform(std::chrono::milliseco
             _error = QDBusError(reply);
         } else {
             std::unique_lock lock(state.mutex);
-            const bool answered = state.changed.wait_for(
-                lock, patience, [&] { return state.completed || state.serviceLeft; });
+            state.changed.wait_for(lock, patience,
+                                   [&] { return state.completed || state.serviceLeft; });
             if (state.completed) {
                 outcome = state.dismissed ? Outcome::Dismissed : Outcome::Completed;
                 _result = state.result;
             } else if (state.serviceLeft) {
                 _error = QDBusError(QDBusError::Disconnected,
                                     QStringLiteral("the keyring service left the session bus"));
-            } else if (!answered) {
+            } else {
                 lock.unlock();
                 // Nobody answered: take the dialog away rather than leave it behind.
                 _bus.call(promptCall(_path, QStringLiteral("Dismiss")), QDBus::Block);

@@ -19,7 +19,8 @@ class SecretServicePrompt
 public:
     enum class Outcome {
         Completed, // result() holds what the prompt produced
-        Dismissed, // by the user, by the service (no display to show it on) or for want of an answer
+        Dismissed, // by the user, by the service (no display to show it on) or for want of an
+                   // answer
         Failed,    // error() says why
     };
 
