@@ -196,11 +196,11 @@ std::optional<QDBusObjectPath> SecretServiceClient::readAlias(const QString& ali
     return reply->at(0).value<QDBusObjectPath>();
 }
 
-std::optional<bool> SecretServiceClient::isLocked(const QDBusObjectPath& collection)
+std::optional<bool> SecretServiceClient::isLocked(const QDBusObjectPath& object,
+                                                  const QString& interface)
 {
-    const auto reply = call(collection.path(), QStringLiteral("org.freedesktop.DBus.Properties"),
-                            QStringLiteral("Get"),
-                            {secretservice::collectionInterface, QStringLiteral("Locked")}, 1);
+    const auto reply = call(object.path(), QStringLiteral("org.freedesktop.DBus.Properties"),
+                            QStringLiteral("Get"), {interface, QStringLiteral("Locked")}, 1);
     if (!reply)
         return std::nullopt;
     return reply->at(0).value<QDBusVariant>().variant().toBool();

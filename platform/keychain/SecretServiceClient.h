@@ -17,17 +17,18 @@ namespace velmora {
 
 // One conversation with the Secret Service (org.freedesktop.secrets): a connection to the
 // session bus of its own and a session, both opened when it is made and closed when it
-// ends, and the calls the keychain makes. (Not the application's shared connection: Qt
-// holds back the signals of that one until the main event loop runs, and a prompt's
-// answer is a signal. Nor a connection kept open: the keychain is used now and then.) Each call
+// ends, and the calls the keychain makes. Not the application's shared connection: Qt
+// holds back that one's signals until the main event loop runs, and a prompt answers with
+// a signal. Nor a connection kept open: the keychain is used now and then. Each call
 // blocks until the answer, for at most callTimeoutMs (a prompt: promptPatience), without
 // running the caller's event loop; a failed call answers nothing (or false) and leaves
 // the reason in lastError().
 //
 // The session is a "plain" one: secrets cross the session bus as they are, from this
-// process to the keyring daemon. That bus is the user's own and private to the session;
-// encrypting the hop (the "dh-ietf1024-sha256-aes128-cbc-pkcs7" algorithm) would bring in
-// a crypto library for a channel that only the user's own processes can read anyway.
+// process to the keyring daemon. That bus is the user's own: only the user's processes
+// reach it, and those could ask the keyring for the secret themselves. Encrypting the hop
+// (the "dh-ietf1024-sha256-aes128-cbc-pkcs7" algorithm) would bring in a crypto library
+// for no gain.
 class SecretServiceClient
 {
 public:
@@ -61,7 +62,8 @@ public:
     bool setSecret(const QDBusObjectPath& item, const QByteArray& value);
     // The collection an alias names, "/" when none.
     std::optional<QDBusObjectPath> readAlias(const QString& alias);
-    std::optional<bool> isLocked(const QDBusObjectPath& collection);
+    // Whether a collection or an item (its "Locked" property) is locked.
+    std::optional<bool> isLocked(const QDBusObjectPath& object, const QString& interface);
     // The new collection, or "/" when its prompt was dismissed.
     std::optional<QDBusObjectPath> createCollection(const QString& label, const QString& alias);
     // Adds an item or replaces the secret of the one with the same attributes; answers the

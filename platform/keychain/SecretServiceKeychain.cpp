@@ -3,6 +3,8 @@
 #include "SecretServiceClient.h"
 #include "SecretServiceNames.h"
 
+#include <optional>
+
 namespace velmora {
 
 namespace {
@@ -103,7 +105,9 @@ Status report(const Failure& failed, QString* message)
 }
 
 // The items of one item name and account, unlocked where the service could: all of them,
-// or only the first one, unlocked ones first.
+// or only the first one, unlocked ones first. What an unlock made usable is read from its
+// answer and, for what the answer leaves out, from the object's "Locked" property (services
+// differ in what they list).
 class ItemSearch
 {
 public:
@@ -122,24 +126,28 @@ public:
             return;
         }
         _unlocked = found->unlocked;
-        QList<QDBusObjectPath> locked = found->locked;
+        QList<QDBusObjectPath> toUnlock = found->locked;
         if (scope == Scope::First) {
             if (!_unlocked.isEmpty()) {
                 _unlocked.resize(1);
-                locked.clear();
-            } else if (!locked.isEmpty()) {
-                locked.resize(1);
+                toUnlock.clear();
+            } else if (!toUnlock.isEmpty()) {
+                toUnlock.resize(1);
             }
         }
-        if (locked.isEmpty())
+        if (toUnlock.isEmpty())
             return;
-        const auto unlockedNow = client.unlock(locked);
+        const auto unlockedNow = client.unlock(toUnlock);
         if (!unlockedNow) {
             _failure = failure(client.lastError(), purpose);
             return;
         }
-        for (const QDBusObjectPath& item : std::as_const(locked))
-            (unlockedNow->contains(item) ? _unlocked : _stillLocked).append(item);
+        for (const QDBusObjectPath& item : std::as_const(toUnlock)) {
+            const bool unlocked =
+                unlockedNow->contains(item) ||
+                !client.isLocked(item, secretservice::itemInterface).value_or(true);
+            (unlocked ? _unlocked : _stillLocked).append(item);
+        }
     }
 
     bool succeeded() const { return !_failure; }
@@ -165,14 +173,15 @@ Status addItem(SecretServiceClient& client, const QString& itemName, const QStri
         return report(failure(client.lastError(), "store"), message);
     QDBusObjectPath target;
     if (collection->path() != secretservice::noObject) {
-        const auto isLocked = client.isLocked(*collection);
+        const auto isLocked = client.isLocked(*collection, secretservice::collectionInterface);
         if (!isLocked)
             return report(failure(client.lastError(), "store"), message);
         if (*isLocked) {
             const auto unlocked = client.unlock({*collection});
             if (!unlocked)
                 return report(failure(client.lastError(), "store"), message);
-            if (!unlocked->contains(*collection))
+            if (!unlocked->contains(*collection) &&
+                client.isLocked(*collection, secretservice::collectionInterface).value_or(true))
                 return report(locked(), message);
         }
         target = *collection;
