@@ -5,8 +5,8 @@
 
 namespace velmora {
 
-// The keychain of this desktop. On Linux that is always the Secret Service: libsecret
-// finds (or starts) the service on the session bus itself, and while none answers each
+// The keychain of this desktop. On Linux that is always the Secret Service: the session
+// bus starts the service on the first call when it knows how, and while none answers each
 // call says Unavailable with the reason, so the choice never comes back empty.
 class KeychainFactory
 {

@@ -1,261 +1,216 @@
 #include "SecretServiceKeychain.h"
 
-#include <libsecret/secret.h>
+#include "SecretServiceClient.h"
+#include "SecretServiceNames.h"
 
-#include <QByteArray>
+#include <optional>
 
 namespace velmora {
 
 namespace {
 
-// Items are matched on "service" and "account" only, not on the schema name, so that
-// passwords stored by other tools under the same attributes are found as well.
-const SecretSchema* passwordSchema()
+using Status = Keychain::Status;
+
+// Items are found by "service" and "account" alone, not by the schema name written
+// beside them, so that passwords stored by other tools under the same attributes are
+// found as well. New items carry the schema name as libsecret writes it, so that tools
+// built on libsecret see them as ours.
+SecretServiceClient::Attributes searchAttributes(const QString& itemName, const QString& account)
 {
-    static const SecretSchema schema = [] {
-        SecretSchema s{};
-        s.name = "io.velmora.Velmora.Password";
-        s.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
-        s.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        s.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        return s;
-    }();
-    return &schema;
+    return {{QStringLiteral("service"), itemName}, {QStringLiteral("account"), account}};
 }
 
-Keychain::Status locked(QString* message)
+SecretServiceClient::Attributes newItemAttributes(const QString& itemName, const QString& account)
 {
-    if (message)
-        *message = QStringLiteral("The keyring is locked and was not unlocked, so the "
-                                  "password cannot be used.");
-    return Keychain::Status::Unavailable;
+    SecretServiceClient::Attributes attributes = searchAttributes(itemName, account);
+    attributes.insert(QStringLiteral("xdg:schema"), QStringLiteral("io.velmora.Velmora.Password"));
+    return attributes;
 }
 
-QString describe(const GError* error)
+// What went wrong, in words for the user or the log; never holds a secret.
+struct Failure
 {
-    if (!error)
-        return QStringLiteral("no reason given");
-    const QString text = QString::fromUtf8(error->message);
-    // Remote errors arrive as "GDBus.Error:org.freedesktop...: text"; keep the text.
-    const int remotePrefixEnd = text.startsWith(QLatin1String("GDBus.Error:"))
-                                    ? int(text.indexOf(QLatin1String(": ")))
-                                    : -1;
-    return remotePrefixEnd > 0 ? text.mid(remotePrefixEnd + 2) : text;
+    Status status = Status::Failed;
+    QString message;
+};
+
+Failure locked()
+{
+    return {Status::Unavailable, QStringLiteral("The keyring is locked and was not unlocked, so "
+                                                "the password cannot be used.")};
+}
+
+QString describe(const QDBusError& error)
+{
+    return error.message().isEmpty() ? QStringLiteral("no reason given") : error.message();
 }
 
 // Errors saying that nobody answers for the Secret Service or that it went away.
-bool meansServiceMissing(const GError* error)
+bool meansServiceMissing(const QDBusError& error)
 {
-    if (error->domain == G_DBUS_ERROR) {
-        switch (error->code) {
-        case G_DBUS_ERROR_SERVICE_UNKNOWN:
-        case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
-        case G_DBUS_ERROR_NO_REPLY:
-        case G_DBUS_ERROR_TIMEOUT:
-        case G_DBUS_ERROR_TIMED_OUT:
-        case G_DBUS_ERROR_DISCONNECTED:
-        case G_DBUS_ERROR_NO_SERVER:
-        case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
-        case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
-        case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
-        case G_DBUS_ERROR_SPAWN_FAILED:
-        case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
-            return true;
-        default:
-            return false;
-        }
-    }
-    return error->domain == G_IO_ERROR &&
-           (error->code == G_IO_ERROR_CLOSED || error->code == G_IO_ERROR_TIMED_OUT);
+    static const QStringList names{
+        QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
+        QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"),
+        QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+        QStringLiteral("org.freedesktop.DBus.Error.Timeout"),
+        QStringLiteral("org.freedesktop.DBus.Error.TimedOut"),
+        QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
+        QStringLiteral("org.freedesktop.DBus.Error.NoServer"),
+    };
+    // Spawn.*: the bus could not start the service it knows of.
+    return names.contains(error.name()) ||
+           error.name().startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn."));
 }
 
-// GDBus services answer UnknownMethod for an object path that they do not export.
-bool meansNoSuchObject(const GError* error)
+// Services answer UnknownObject or UnknownMethod for an object path they do not export.
+bool meansNoSuchObject(const QDBusError& error)
 {
-    return (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_NO_SUCH_OBJECT) ||
-           (error->domain == G_DBUS_ERROR && (error->code == G_DBUS_ERROR_UNKNOWN_OBJECT ||
-                                              error->code == G_DBUS_ERROR_UNKNOWN_METHOD));
+    return error.name() == QLatin1String("org.freedesktop.Secret.Error.NoSuchObject") ||
+           error.type() == QDBusError::UnknownObject || error.type() == QDBusError::UnknownMethod;
 }
 
-// Turns a failed call into a status and a message for the caller; frees the error.
-Keychain::Status failure(GError* error, const char* whatFailed, QString* message)
+// A failed call as a status and a message for the caller.
+Failure failure(const QDBusError& error, const char* whatFailed)
 {
-    Keychain::Status status = Keychain::Status::Failed;
-    QString text;
-    if (error && error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) {
-        status = locked(&text);
-    } else if (error && meansServiceMissing(error)) {
-        status = Keychain::Status::Unavailable;
-        text = QStringLiteral("The keyring service stopped answering (%1).").arg(describe(error));
-    } else {
-        text = QStringLiteral("The keyring could not %1 the password (%2).")
-                   .arg(QLatin1String(whatFailed), describe(error));
-    }
+    if (error.name() == QLatin1String("org.freedesktop.Secret.Error.IsLocked"))
+        return locked();
+    if (meansServiceMissing(error))
+        return {Status::Unavailable,
+                QStringLiteral("The keyring service stopped answering (%1).").arg(describe(error))};
+    return {Status::Failed, QStringLiteral("The keyring could not %1 the password (%2).")
+                                .arg(QLatin1String(whatFailed), describe(error))};
+}
+
+Failure noService(const QDBusError& error)
+{
+    return {Status::Unavailable,
+            QStringLiteral("No keyring is available: no Secret Service (such as GNOME Keyring or "
+                           "KeePassXC) answers on the session bus (%1).")
+                .arg(describe(error))};
+}
+
+Failure noDefaultCollection(const QString& reason)
+{
+    return {Status::Unavailable,
+            QStringLiteral("The keyring service has no default keyring to keep the password in, "
+                           "and none could be created (%1).")
+                .arg(reason)};
+}
+
+Status report(const Failure& failed, QString* message)
+{
     if (message)
-        *message = text;
-    g_clear_error(&error);
-    return status;
+        *message = failed.message;
+    return failed.status;
 }
 
-// The shared connection to the Secret Service, or nullptr with the reason in *message.
-SecretService* connectToService(QString* message)
-{
-    GError* error = nullptr;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
-    if (!service) {
-        if (message)
-            *message = QStringLiteral("No keyring is available: no Secret Service (such as GNOME "
-                                      "Keyring or KeePassXC) answers on the session bus (%1).")
-                           .arg(describe(error));
-        g_clear_error(&error);
-        return nullptr;
-    }
-    // GLib ends the process when its shared bus connection closes; a keychain that
-    // goes away must only make the next call fail.
-    g_dbus_connection_set_exit_on_close(g_dbus_proxy_get_connection(G_DBUS_PROXY(service)), FALSE);
-    return service;
-}
-
-// The attribute table for one item; the strings stay owned by this object.
-class ItemAttributes
-{
-public:
-    ItemAttributes(const QString& itemName, const QString& account)
-        : _service(itemName.toUtf8()), _account(account.toUtf8()),
-          _table(g_hash_table_new(g_str_hash, g_str_equal))
-    {
-        g_hash_table_insert(_table, const_cast<char*>("service"), _service.data());
-        g_hash_table_insert(_table, const_cast<char*>("account"), _account.data());
-    }
-    ~ItemAttributes() { g_hash_table_unref(_table); }
-    ItemAttributes(const ItemAttributes&) = delete;
-    ItemAttributes& operator=(const ItemAttributes&) = delete;
-
-    GHashTable* table() const { return _table; }
-
-private:
-    QByteArray _service;
-    QByteArray _account;
-    GHashTable* _table;
-};
-
-// Connects to the service and searches the items of one item name and account,
-// unlocking them when the service can.
+// The items of one item name and account, unlocked where the service could: all of them,
+// or only the first one, unlocked ones first. What an unlock made usable is read from its
+// answer and, for what the answer leaves out, from the object's "Locked" property (services
+// differ in what they list).
 class ItemSearch
 {
 public:
-    ItemSearch(const QString& itemName, const QString& account, int flags, const char* purpose)
-        : _attributes(itemName, account), _service(connectToService(&_failureMessage))
+    enum class Scope { First, All };
+
+    ItemSearch(SecretServiceClient& client, const QString& itemName, const QString& account,
+               Scope scope, const char* purpose)
     {
-        if (!_service) {
-            _failedStatus = Keychain::Status::Unavailable;
+        if (!client.isOpen()) {
+            _failure = noService(client.lastError());
             return;
         }
-        GError* error = nullptr;
-        _items = secret_service_search_sync(_service, passwordSchema(), _attributes.table(),
-                                            SecretSearchFlags(SECRET_SEARCH_UNLOCK | flags),
-                                            nullptr, &error);
-        if (error)
-            _failedStatus = failure(error, purpose, &_failureMessage);
+        const auto found = client.searchItems(searchAttributes(itemName, account));
+        if (!found) {
+            _failure = failure(client.lastError(), purpose);
+            return;
+        }
+        _unlocked = found->unlocked;
+        QList<QDBusObjectPath> toUnlock = found->locked;
+        if (scope == Scope::First) {
+            if (!_unlocked.isEmpty()) {
+                _unlocked.resize(1);
+                toUnlock.clear();
+            } else if (!toUnlock.isEmpty()) {
+                toUnlock.resize(1);
+            }
+        }
+        if (toUnlock.isEmpty())
+            return;
+        const auto unlockedNow = client.unlock(toUnlock);
+        if (!unlockedNow) {
+            _failure = failure(client.lastError(), purpose);
+            return;
+        }
+        for (const QDBusObjectPath& item : std::as_const(toUnlock)) {
+            const bool unlocked =
+                unlockedNow->contains(item) ||
+                !client.isLocked(item, secretservice::itemInterface).value_or(true);
+            (unlocked ? _unlocked : _stillLocked).append(item);
+        }
     }
-    ~ItemSearch()
-    {
-        g_list_free_full(_items, g_object_unref);
-        if (_service)
-            g_object_unref(_service);
-    }
-    ItemSearch(const ItemSearch&) = delete;
-    ItemSearch& operator=(const ItemSearch&) = delete;
 
-    bool succeeded() const { return _failedStatus == Keychain::Status::Ok; }
-    Keychain::Status failedStatus(QString* message) const
-    {
-        if (message)
-            *message = _failureMessage;
-        return _failedStatus;
-    }
-    SecretService* service() const { return _service; }
-    GHashTable* attributes() const { return _attributes.table(); }
-    GList* items() const { return _items; }
-    // Without SECRET_SEARCH_ALL the one item found, unlocked if any was.
-    SecretItem* firstItem() const { return _items ? SECRET_ITEM(_items->data) : nullptr; }
+    bool succeeded() const { return !_failure; }
+    const Failure& failed() const { return *_failure; }
+    bool foundNone() const { return _unlocked.isEmpty() && _stillLocked.isEmpty(); }
+    bool anyLocked() const { return !_stillLocked.isEmpty(); }
+    const QList<QDBusObjectPath>& unlocked() const { return _unlocked; }
 
 private:
-    ItemAttributes _attributes;
-    QString _failureMessage;
-    SecretService* _service;
-    GList* _items = nullptr;
-    Keychain::Status _failedStatus = Keychain::Status::Ok;
+    std::optional<Failure> _failure;
+    QList<QDBusObjectPath> _unlocked;
+    QList<QDBusObjectPath> _stillLocked;
 };
 
-QByteArray secretBytes(SecretItem* item, GError** error)
+// A new item goes into the default collection: unlocked first when it is locked, made
+// (through the service's prompt) when there is none.
+Status addItem(SecretServiceClient& client, const QString& itemName, const QString& account,
+               const QString& password, QString* message)
 {
-    SecretValue* value = secret_item_get_secret(item);
-    if (!value && secret_item_load_secret_sync(item, nullptr, error))
-        value = secret_item_get_secret(item);
-    if (!value)
-        return {};
-    gsize length = 0;
-    const gchar* bytes = secret_value_get(value, &length);
-    QByteArray copy(bytes, qsizetype(length));
-    secret_value_unref(value);
-    return copy;
-}
-
-SecretValue* newSecretValue(const QString& password)
-{
-    const QByteArray utf8 = password.toUtf8();
-    return secret_value_new(utf8.constData(), utf8.size(), "text/plain");
-}
-
-// A new item goes into the default collection: unlock it first when it is locked.
-bool defaultCollectionWritable(SecretService* service, QString* message)
-{
-    GError* error = nullptr;
-    SecretCollection* collection = secret_collection_for_alias_sync(
-        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
-    g_clear_error(&error);
+    const QString defaultAlias = QStringLiteral("default");
+    const auto collection = client.readAlias(defaultAlias);
     if (!collection)
-        return true; // none yet: storing asks the service to create one
-    bool writable = !secret_collection_get_locked(collection);
-    if (!writable) {
-        GList* lockedOnes = g_list_append(nullptr, collection);
-        secret_service_unlock_sync(service, lockedOnes, nullptr, nullptr, &error);
-        g_list_free(lockedOnes);
-        g_clear_error(&error);
-        writable = !secret_collection_get_locked(collection);
+        return report(failure(client.lastError(), "store"), message);
+    QDBusObjectPath target;
+    if (collection->path() != secretservice::noObject) {
+        const auto isLocked = client.isLocked(*collection, secretservice::collectionInterface);
+        if (!isLocked)
+            return report(failure(client.lastError(), "store"), message);
+        if (*isLocked) {
+            const auto unlocked = client.unlock({*collection});
+            if (!unlocked)
+                return report(failure(client.lastError(), "store"), message);
+            if (!unlocked->contains(*collection) &&
+                client.isLocked(*collection, secretservice::collectionInterface).value_or(true))
+                return report(locked(), message);
+        }
+        target = *collection;
+    } else {
+        const auto created =
+            client.createCollection(QStringLiteral("Default keyring"), defaultAlias);
+        if (!created)
+            return report(meansNoSuchObject(client.lastError())
+                              ? noDefaultCollection(describe(client.lastError()))
+                              : failure(client.lastError(), "store"),
+                          message);
+        if (created->path() == secretservice::noObject)
+            return report(noDefaultCollection(QStringLiteral("the keyring's prompt was dismissed")),
+                          message);
+        target = *created;
     }
-    g_object_unref(collection);
-    if (!writable)
-        locked(message);
-    return writable;
-}
-
-Keychain::Status addItem(const ItemSearch& search, const QString& itemName, const QString& account,
-                         const QString& password, QString* message)
-{
-    if (!defaultCollectionWritable(search.service(), message))
-        return Keychain::Status::Unavailable;
-    const QByteArray label = QStringLiteral("Velmora: %1 (%2)").arg(itemName, account).toUtf8();
-    SecretValue* value = newSecretValue(password);
-    GError* error = nullptr;
-    const bool stored = secret_service_store_sync(search.service(), passwordSchema(),
-                                                  search.attributes(), SECRET_COLLECTION_DEFAULT,
-                                                  label.constData(), value, nullptr, &error);
-    secret_value_unref(value);
-    if (stored)
-        return Keychain::Status::Ok;
-    if (error && meansNoSuchObject(error)) {
-        // The service had no default keyring and could not make one (its prompt failed).
-        if (message)
-            *message =
-                QStringLiteral("The keyring service has no default keyring to keep the password "
-                               "in, and none could be created (%1).")
-                    .arg(describe(error));
-        g_clear_error(&error);
-        return Keychain::Status::Unavailable;
-    }
-    return failure(error, "store", message);
+    const QString label = QStringLiteral("Velmora: %1 (%2)").arg(itemName, account);
+    const auto item =
+        client.createItem(target, label, newItemAttributes(itemName, account), password.toUtf8());
+    if (!item)
+        return report(meansNoSuchObject(client.lastError())
+                          ? noDefaultCollection(describe(client.lastError()))
+                          : failure(client.lastError(), "store"),
+                      message);
+    if (item->path() == secretservice::noObject)
+        return report({Status::Failed, QStringLiteral("The keyring could not store the password "
+                                                      "(the keyring's prompt was dismissed).")},
+                      message);
+    return Status::Ok;
 }
 
 } // namespace
@@ -263,23 +218,19 @@ Keychain::Status addItem(const ItemSearch& search, const QString& itemName, cons
 Keychain::Lookup SecretServiceKeychain::find(const QString& itemName, const QString& account)
 {
     Lookup lookup;
-    ItemSearch search(itemName, account, SECRET_SEARCH_LOAD_SECRETS, "read");
-    SecretItem* item = search.firstItem();
+    SecretServiceClient client;
+    const ItemSearch search(client, itemName, account, ItemSearch::Scope::First, "read");
     if (!search.succeeded()) {
-        lookup.status = search.failedStatus(&lookup.error);
-    } else if (!item) {
+        lookup.status = report(search.failed(), &lookup.error);
+    } else if (search.foundNone()) {
         lookup.status = Status::NotFound;
-    } else if (secret_item_get_locked(item)) {
-        lookup.status = locked(&lookup.error);
+    } else if (search.anyLocked()) {
+        lookup.status = report(locked(), &lookup.error);
+    } else if (const auto secret = client.secret(search.unlocked().constFirst())) {
+        lookup.status = Status::Ok;
+        lookup.password = QString::fromUtf8(*secret);
     } else {
-        GError* error = nullptr;
-        const QByteArray secret = secretBytes(item, &error);
-        if (error) {
-            lookup.status = failure(error, "read", &lookup.error);
-        } else {
-            lookup.status = Status::Ok;
-            lookup.password = QString::fromUtf8(secret);
-        }
+        lookup.status = report(failure(client.lastError(), "read"), &lookup.error);
     }
     return lookup;
 }
@@ -287,44 +238,41 @@ Keychain::Lookup SecretServiceKeychain::find(const QString& itemName, const QStr
 Keychain::Status SecretServiceKeychain::store(const QString& itemName, const QString& account,
                                               const QString& password, QString* message)
 {
-    ItemSearch search(itemName, account, SECRET_SEARCH_LOAD_SECRETS, "store");
-    SecretItem* item = search.firstItem();
+    SecretServiceClient client;
+    const ItemSearch search(client, itemName, account, ItemSearch::Scope::First, "store");
     if (!search.succeeded())
-        return search.failedStatus(message);
-    if (!item)
-        return addItem(search, itemName, account, password, message);
-    if (secret_item_get_locked(item))
-        return locked(message);
+        return report(search.failed(), message);
+    if (search.foundNone())
+        return addItem(client, itemName, account, password, message);
+    if (search.anyLocked())
+        return report(locked(), message);
     // The same password again leaves the item as it is.
-    GError* error = nullptr;
-    const QByteArray stored = secretBytes(item, &error);
-    if (error)
-        return failure(error, "store", message);
-    if (stored == password.toUtf8())
+    const QDBusObjectPath item = search.unlocked().constFirst();
+    const auto stored = client.secret(item);
+    if (!stored)
+        return report(failure(client.lastError(), "store"), message);
+    const QByteArray wanted = password.toUtf8();
+    if (*stored == wanted)
         return Status::Ok;
-    SecretValue* value = newSecretValue(password);
-    const bool changed = secret_item_set_secret_sync(item, value, nullptr, &error);
-    secret_value_unref(value);
-    return changed ? Status::Ok : failure(error, "store", message);
+    return client.setSecret(item, wanted) ? Status::Ok
+                                          : report(failure(client.lastError(), "store"), message);
 }
 
 Keychain::Status SecretServiceKeychain::remove(const QString& itemName, const QString& account,
                                                QString* message)
 {
-    ItemSearch search(itemName, account, SECRET_SEARCH_ALL, "remove");
+    SecretServiceClient client;
+    const ItemSearch search(client, itemName, account, ItemSearch::Scope::All, "remove");
     if (!search.succeeded())
-        return search.failedStatus(message);
-    if (!search.firstItem())
+        return report(search.failed(), message);
+    if (search.foundNone())
         return Status::NotFound;
     // Removes all of them or, while any is locked, none.
-    for (GList* entry = search.items(); entry; entry = entry->next) {
-        if (secret_item_get_locked(SECRET_ITEM(entry->data)))
-            return locked(message);
-    }
-    for (GList* entry = search.items(); entry; entry = entry->next) {
-        GError* error = nullptr;
-        if (!secret_item_delete_sync(SECRET_ITEM(entry->data), nullptr, &error))
-            return failure(error, "remove", message);
+    if (search.anyLocked())
+        return report(locked(), message);
+    for (const QDBusObjectPath& item : search.unlocked()) {
+        if (!client.deleteItem(item))
+            return report(failure(client.lastError(), "remove"), message);
     }
     return Status::Ok;
 }

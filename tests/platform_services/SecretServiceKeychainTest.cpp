@@ -4,12 +4,21 @@
 #include "KeychainTestPrinters.h"
 #include "PrivateBus.h"
 #include "SecretServiceInspector.h"
+#include "WaitUntil.h"
+#include "XvfbDisplay.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 
 using velmora::Keychain;
 
@@ -88,6 +97,70 @@ TEST(SecretServiceKeychain, LockedKeyringIsUnavailable)
     SecretServiceInspector::unlockDefaultCollection(qgetenv("VELMORA_TEST_KEYRING_PASSWORD"));
     EXPECT_EQ(keychain.find(item, "ann").password, "kept");
     EXPECT_EQ(keychain.find(testItemName("new@orbit"), "new").status, Keychain::Status::NotFound);
+}
+
+// Points the programs the session bus starts (the keyring's prompter among them) at an
+// X display while it lives; then at none again, so that later prompts fail at once.
+class ActivationDisplay
+{
+public:
+    explicit ActivationDisplay(const QString& display) { _set = update(display); }
+    ~ActivationDisplay() { update(QString()); }
+    bool isSet() const { return _set; }
+
+private:
+    static bool update(const QString& display)
+    {
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        QDBusMessage call =
+            QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                           "org.freedesktop.DBus", "UpdateActivationEnvironment");
+        call << QVariant::fromValue(QMap<QString, QString>{{"DISPLAY", display}});
+        return QDBusConnection::sessionBus().call(call).type() == QDBusMessage::ReplyMessage;
+    }
+    bool _set = false;
+};
+
+// With a display the keyring asks for its password in a window of its own: the lookup
+// waits for it, and goes on with the password once the keyring is unlocked there.
+TEST(SecretServiceKeychain, LockedKeyringIsUnlockedThroughItsPrompt)
+{
+    if (!XvfbDisplay::isInstalled())
+        GTEST_SKIP() << "Xvfb is missing (Debian package xvfb)";
+    velmora::SecretServiceKeychain keychain;
+    const QString item = testItemName("ann@orbit");
+    ASSERT_EQ(keychain.store(item, "ann", "kept ✓"), Keychain::Status::Ok);
+    SecretServiceInspector::lockDefaultCollection();
+
+    XvfbDisplay display;
+    ASSERT_TRUE(display.start()) << display.why().toStdString();
+    const ActivationDisplay prompterDisplay(display.display());
+    ASSERT_TRUE(prompterDisplay.isSet());
+
+    auto lookup = std::async(std::launch::async, [&] { return keychain.find(item, "ann"); });
+    // gnome-keyring's prompter (gcr-prompter), started by the bus for this prompt.
+    ASSERT_TRUE(waitUntil([&] {
+        return display.xdotool(
+            {"search", "--onlyvisible", "--class", "gcr-prompter", "windowfocus", "--sync"});
+    })) << "no prompt window showed";
+    // Typed from standard input, so that the password is on no argument list.
+    QProcess typing;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display.display());
+    typing.setProcessEnvironment(environment);
+    typing.start("xdotool", {"type", "--file", "-"});
+    ASSERT_TRUE(typing.waitForStarted());
+    typing.write(qgetenv("VELMORA_TEST_KEYRING_PASSWORD"));
+    typing.closeWriteChannel();
+    ASSERT_TRUE(typing.waitForFinished(patienceMs));
+    ASSERT_TRUE(display.xdotool({"key", "Return"}));
+
+    ASSERT_EQ(lookup.wait_for(std::chrono::milliseconds(patienceMs)), std::future_status::ready)
+        << "the lookup did not end after the prompt was answered";
+    const Keychain::Lookup found = lookup.get();
+    EXPECT_EQ(found.status, Keychain::Status::Ok) << found.error.toStdString();
+    EXPECT_EQ(found.password, QStringLiteral("kept ✓"));
+    EXPECT_EQ(keychain.store(item, "ann", "changed"), Keychain::Status::Ok) << "unlocked for good";
 }
 
 struct ClientRun
