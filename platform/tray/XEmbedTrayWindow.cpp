@@ -2,8 +2,10 @@
 
 #include "X11SystemTray.h"
 
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QSurfaceFormat>
 #include <QSysInfo>
 
@@ -19,6 +21,11 @@ XEmbedTrayWindow::XEmbedTrayWindow(const QSize& requestedSize, bool alpha) : _al
 {
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     setTitle(QStringLiteral("Velmora"));
+    // A docked window shows no icon of its own. Without one it would take the
+    // application's, drawn at every size from its vector image and sent to the X server.
+    QPixmap blank(1, 1);
+    blank.fill(Qt::transparent);
+    setIcon(QIcon(blank));
     if (alpha) {
         QSurfaceFormat withAlpha = format();
         withAlpha.setAlphaBufferSize(8); // Qt then creates the window with a 32-bit visual

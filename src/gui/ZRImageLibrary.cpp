@@ -1,10 +1,12 @@
 #include "ZRImageLibrary.h"
 
+#include "LazyModule.h"
+#include "ZRVectorImages.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QtMath>
 
 #include <algorithm>
@@ -20,17 +22,31 @@ static void initImageResources()
 
 namespace {
 
-QSvgRenderer* rendererNamed(const QString& name)
+// Qt's SVG renderer, from its module; nullptr when it cannot be opened (the log says
+// why), and then no image is drawn.
+const ZRVectorImages* vectorImages()
 {
-    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
+    static const ZRVectorImages* table = [] {
+        const auto entry = reinterpret_cast<ZRVectorImages::Entry>(velmora::LazyModule::resolve(
+            ZRVectorImages::moduleName, ZRVectorImages::entrySymbol, nullptr));
+        return entry ? entry() : nullptr;
+    }();
+    return table;
+}
+
+// An image of ours, read once; nullptr when there is none of that name.
+const void* imageNamed(const QString& name)
+{
+    static QHash<QString, const void*> images;
     static const bool initialised = (initImageResources(), true);
     Q_UNUSED(initialised);
-    auto it = renderers.constFind(name);
-    if (it == renderers.constEnd()) {
-        auto renderer = std::make_shared<QSvgRenderer>(QStringLiteral(":/images/%1.svg").arg(name));
-        it = renderers.insert(name, renderer->isValid() ? renderer : nullptr);
+    auto it = images.constFind(name);
+    if (it == images.constEnd()) {
+        const ZRVectorImages* vector = vectorImages();
+        it = images.insert(name, vector ? vector->load(QStringLiteral(":/images/%1.svg").arg(name))
+                                        : nullptr);
     }
-    return it->get();
+    return *it;
 }
 
 // Pictures are cached per size and ratio; the few sizes in use keep this small.
@@ -46,7 +62,7 @@ qreal ratioOf(const QPainter& painter)
     return scale > 0 ? scale : 1.0;
 }
 
-QPixmap rendered(QSvgRenderer& renderer, const QSize& size, qreal devicePixelRatio)
+QPixmap rendered(const void* image, const QSize& size, qreal devicePixelRatio)
 {
     QPixmap pixmap(
         QSize(qCeil(size.width() * devicePixelRatio), qCeil(size.height() * devicePixelRatio)));
@@ -54,7 +70,7 @@ QPixmap rendered(QSvgRenderer& renderer, const QSize& size, qreal devicePixelRat
     {
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+        vectorImages()->render(image, &painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
     }
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
@@ -64,20 +80,20 @@ QPixmap rendered(QSvgRenderer& renderer, const QSize& size, qreal devicePixelRat
 
 bool ZRImageLibrary::hasImageNamed(const QString& name)
 {
-    return rendererNamed(name) != nullptr;
+    return imageNamed(name) != nullptr;
 }
 
 QSizeF ZRImageLibrary::sizeOfImageNamed(const QString& name)
 {
-    QSvgRenderer* renderer = rendererNamed(name);
-    return renderer ? renderer->viewBoxF().size() : QSizeF();
+    const void* image = imageNamed(name);
+    return image ? vectorImages()->naturalSize(image) : QSizeF();
 }
 
 QPixmap ZRImageLibrary::pixmapNamed(const QString& name, const QSize& size, qreal devicePixelRatio)
 {
     static QHash<QString, QPixmap> cache;
-    QSvgRenderer* renderer = rendererNamed(name);
-    if (!renderer || size.isEmpty())
+    const void* image = imageNamed(name);
+    if (!image || size.isEmpty())
         return {};
     const QString key = QStringLiteral("%1|%2x%3|%4")
                             .arg(name)
@@ -86,7 +102,7 @@ QPixmap ZRImageLibrary::pixmapNamed(const QString& name, const QSize& size, qrea
                             .arg(devicePixelRatio);
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
-    const QPixmap pixmap = rendered(*renderer, size, devicePixelRatio);
+    const QPixmap pixmap = rendered(image, size, devicePixelRatio);
     if (cache.size() >= maximumCachedPixmaps)
         cache.clear();
     cache.insert(key, pixmap);
@@ -154,11 +170,11 @@ public:
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        QSvgRenderer* renderer = rendererNamed(QStringLiteral("Velmora"));
-        if (!renderer || size.isEmpty())
+        const void* image = imageNamed(QStringLiteral("Velmora"));
+        if (!image || size.isEmpty())
             return {};
         const int side = coveringSide(size);
-        QPixmap picture = rendered(*renderer, QSize(side, side), 1.0);
+        QPixmap picture = rendered(image, QSize(side, side), 1.0);
         // Other modes look as Qt draws them (kept in its pixmap cache, as any icon's are).
         if (mode != QIcon::Normal)
             return QIcon(picture).pixmap(size, 1.0, mode, state);
